@@ -1,0 +1,79 @@
+// Buffered byte input shared by the case reader and the answer reader.
+#pragma once
+
+#include <cstddef>
+#include <span>
+
+namespace kelvo {
+
+// Where a ByteReader's bytes come from. fill() stores at most `cap` bytes at
+// `buf` and returns how many it stored; 0 means the input has ended. A read
+// error ends the input too, as it ends a formatted stream read; sources that
+// can fail say so through read_failed().
+class ByteSource {
+ public:
+  virtual std::size_t fill(unsigned char* buf, std::size_t cap) noexcept = 0;
+  virtual bool read_failed() const noexcept { return false; }
+
+ protected:
+  ByteSource() = default;
+  ByteSource(const ByteSource&) = default;
+  ByteSource& operator=(const ByteSource&) = default;
+  ~ByteSource() = default;
+};
+
+// A source over bytes in memory that hands them out `chunk` bytes at a time,
+// so that tests can put a buffer boundary anywhere in a token.
+class MemorySource final : public ByteSource {
+ public:
+  explicit MemorySource(std::span<const unsigned char> bytes, std::size_t chunk = 0) noexcept
+      : bytes_(bytes), chunk_(chunk) {}
+  std::size_t fill(unsigned char* buf, std::size_t cap) noexcept override;
+
+ private:
+  std::span<const unsigned char> bytes_;
+  std::size_t chunk_;
+};
+
+// Reads a source byte by byte through a caller-owned buffer. Once the source
+// has ended, the reader stays at its end. Does not allocate or throw.
+class ByteReader {
+ public:
+  ByteReader(ByteSource& source, std::span<unsigned char> buffer) noexcept
+      : source_(&source), buf_(buffer.data()), cap_(buffer.size()) {}
+
+  // The next byte without consuming it, or -1 at the end of the input.
+  int peek() noexcept {
+    if (cur_ != end_) return *cur_;
+    return refill() ? *cur_ : -1;
+  }
+  // Consumes the byte that peek() just returned.
+  void advance() noexcept { ++cur_; }
+
+  // Bytes consumed so far.
+  std::size_t consumed() const noexcept { return taken_ - static_cast<std::size_t>(end_ - cur_); }
+  bool read_failed() const noexcept { return source_->read_failed(); }
+
+ private:
+  bool refill() noexcept;
+
+  ByteSource* source_;
+  unsigned char* buf_;
+  std::size_t cap_;
+  const unsigned char* cur_ = nullptr;
+  const unsigned char* end_ = nullptr;
+  std::size_t taken_ = 0;
+  bool ended_ = false;
+};
+
+// True for the bytes that formatted extraction skips before a number in the
+// "C" locale: blank, tab, line feed, vertical tab, form feed, carriage return.
+constexpr bool is_space(int c) noexcept {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+constexpr bool is_digit(int c) noexcept {
+  return c >= '0' && c <= '9';
+}
+
+}  // namespace kelvo

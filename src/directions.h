@@ -1,0 +1,23 @@
+// The sampled sun directions, shared by every case of a run.
+#pragma once
+
+namespace kelvo {
+
+inline constexpr int DIRECTIONS = 1440;
+
+// For each direction t: sun_x = sin(angle) * 500, sun_y = cos(angle) * 500 and
+// the computed length sqrt(sun_x * sun_x + sun_y * sun_y), where angle is
+// (t * 6.283185307179586) / 1440. 1440 is a multiple of every vector width,
+// so a sweep may read whole aligned vectors.
+struct Directions {
+  alignas(64) double sun_x[DIRECTIONS];
+  alignas(64) double sun_y[DIRECTIONS];
+  alignas(64) double length[DIRECTIONS];
+};
+
+// The table, computed on first use with the platform's sin, cos and sqrt at
+// run time (their last bits depend on the platform, so they are never
+// written into the source). Does not throw.
+const Directions& directions() noexcept;
+
+}  // namespace kelvo

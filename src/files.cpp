@@ -1,0 +1,105 @@
+#include "files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace kelvo {
+namespace {
+
+FileId id_of(const struct stat& st) noexcept {
+  return {st.st_dev, st.st_ino, true};
+}
+
+bool same_file(const FileId& a, const FileId& b) noexcept {
+  return a.valid && b.valid && a.device == b.device && a.inode == b.inode;
+}
+
+// Writes all of [data, data + size), retrying short writes.
+bool write_all(int fd, const char* data, std::size_t size) noexcept {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+InputFile::InputFile(const char* name) noexcept
+    : reader_(*this, std::span<unsigned char>(buffer_, sizeof buffer_)) {
+  // O_NONBLOCK keeps a FIFO from blocking the open and every read; on a
+  // regular file it has no effect.
+  fd_ = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd_ < 0) return;
+  struct stat st {};
+  if (::fstat(fd_, &st) == 0) {
+    regular_ = S_ISREG(st.st_mode);
+    id_ = id_of(st);
+  }
+}
+
+InputFile::~InputFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::size_t InputFile::fill(unsigned char* buf, std::size_t cap) noexcept {
+  if (fd_ < 0) return 0;
+  while (true) {
+    const ssize_t n = ::read(fd_, buf, cap);
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno == EINTR) continue;
+    read_failed_ = true;
+    return 0;
+  }
+}
+
+std::int64_t InputFile::current_size() const noexcept {
+  struct stat st {};
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return -1;
+  return static_cast<std::int64_t>(st.st_size);
+}
+
+OutputFile::OutputFile(const char* name, FileId keep_a, FileId keep_b) noexcept {
+  // Not O_TRUNC: the file is emptied only once it is known to be safe to.
+  const int fd = ::open(name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return;
+  struct stat st {};
+  const bool usable = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                      !same_file(id_of(st), keep_a) && !same_file(id_of(st), keep_b) &&
+                      ::ftruncate(fd, 0) == 0;
+  if (!usable) {
+    ::close(fd);
+    return;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  fd_ = fd;
+}
+
+OutputFile::~OutputFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void OutputFile::line(std::string_view text) noexcept {
+  if (fd_ < 0 || write_failed_) return;
+  char small[512];
+  const std::size_t size = text.size() + 1;
+  if (size <= sizeof small) {
+    std::memcpy(small, text.data(), text.size());
+    small[text.size()] = '\n';
+    write_failed_ = !write_all(fd_, small, size);
+  } else {
+    write_failed_ = !write_all(fd_, text.data(), text.size()) || !write_all(fd_, "\n", 1);
+  }
+  if (!write_failed_) written_ += size;
+}
+
+}  // namespace kelvo

@@ -1,0 +1,37 @@
+#include "int_reader.h"
+
+namespace kelvo {
+
+IntRead read_int(ByteReader& in) noexcept {
+  int c = in.peek();
+  while (is_space(c)) {
+    in.advance();
+    c = in.peek();
+  }
+  if (c < 0) return {IntStatus::end_of_input, 0};
+
+  bool negative = false;
+  if (c == '+' || c == '-') {
+    negative = c == '-';
+    in.advance();
+    c = in.peek();
+  }
+
+  // The magnitude saturates just above 2^31, so no digit string overflows it.
+  constexpr std::uint64_t limit = std::uint64_t{1} << 31;
+  std::uint64_t magnitude = 0;
+  bool any_digit = false;
+  while (is_digit(c)) {
+    any_digit = true;
+    if (magnitude <= limit) magnitude = magnitude * 10 + static_cast<unsigned>(c - '0');
+    in.advance();
+    c = in.peek();
+  }
+  if (!any_digit) return {IntStatus::not_integer, 0};
+  if (magnitude > limit - (negative ? 0 : 1)) return {IntStatus::out_of_range, 0};
+  const auto signed_magnitude = static_cast<std::int64_t>(magnitude);
+  return {IntStatus::ok,
+          static_cast<std::int32_t>(negative ? -signed_magnitude : signed_magnitude)};
+}
+
+}  // namespace kelvo

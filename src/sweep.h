@@ -1,0 +1,31 @@
+// The expected answer of a case: the direction sweep.
+#pragma once
+
+#include <span>
+
+#include "case_check.h"
+#include "directions.h"
+
+namespace kelvo {
+
+// The largest total chord over the 1440 sampled sun directions, bit for bit
+// the double that the direction-by-direction formula gives: for each t,
+// cover = 2 * sqrt(r*r - dist_sq) + cover over the counting circles in file
+// order, with proj = (x*sun_x + y*sun_y) / length[t]. Each circle is only
+// evaluated in a window of directions around its centre's direction that
+// holds every direction it can count in; inside the window the exact tests
+// still decide. Returns 0 for no circles. Does not allocate or throw.
+double best_cover(std::span<const Circle> circles) noexcept;
+
+// The directions whose index t lies in [first, last) with t counted modulo
+// 1440, where a circle can count: first <= last, last - first <= 1440.
+struct Window {
+  int first;
+  int last;
+};
+
+// The window of circle c, widened by two samples beyond where its chord can
+// exist and rounded out to multiples of `align` (a divisor of 1440).
+Window circle_window(const Circle& c, int align) noexcept;
+
+}  // namespace kelvo

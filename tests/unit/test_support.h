@@ -1,0 +1,55 @@
+// Inputs and sinks in memory for the unit tests.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "byte_reader.h"
+#include "case_check.h"
+
+namespace kelvo::testing {
+
+// A ByteReader over a string, handed out `chunk` bytes at a time (0: all).
+class StringInput {
+ public:
+  explicit StringInput(std::string text, std::size_t chunk = 0, std::size_t buffer = 64)
+      : text_(std::move(text)),
+        storage_(buffer),
+        source_(bytes(), chunk),
+        reader_(source_, std::span<unsigned char>(storage_)) {}
+  StringInput(const StringInput&) = delete;
+  StringInput& operator=(const StringInput&) = delete;
+
+  ByteReader& reader() { return reader_; }
+
+  // Everything not consumed yet.
+  std::string rest() {
+    std::string out;
+    for (int c = reader_.peek(); c >= 0; c = reader_.peek()) {
+      out += static_cast<char>(c);
+      reader_.advance();
+    }
+    return out;
+  }
+
+ private:
+  std::span<const unsigned char> bytes() const {
+    return {reinterpret_cast<const unsigned char*>(text_.data()), text_.size()};
+  }
+  std::string text_;
+  std::vector<unsigned char> storage_;
+  MemorySource source_;
+  ByteReader reader_;
+};
+
+class StringSink final : public LineSink {
+ public:
+  void line(std::string_view text) noexcept override { lines.emplace_back(text); }
+  std::vector<std::string> lines;
+};
+
+}  // namespace kelvo::testing
