@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds the verifier and runs it as a judging process would, on a copy of
+# examples/sample, then shows the report and the exit status.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build"
+
+"$root/scripts/install-deps.sh"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j "$(nproc)" --target kelvo-verifier >/dev/null
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp "$root/examples/sample/kelvo.in" "$root/examples/sample/kelvo.out" "$work/"
+status=0
+(cd "$work" && "$build/kelvo-verifier") || status=$?
+echo "--- kelvo-verifier.out"
+cat "$work/kelvo-verifier.out"
+echo "--- exit status: $status"

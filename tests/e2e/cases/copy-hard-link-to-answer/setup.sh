@@ -1,0 +1,2 @@
+ln kelvo.out kelvo.tmp
+cp kelvo.out original

@@ -1,0 +1,1 @@
+[[ -d kelvo.tmp ]] && cmp -s kelvo.out kelvo.tmp/kelvo.out

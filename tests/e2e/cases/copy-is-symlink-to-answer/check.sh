@@ -1,0 +1,3 @@
+# Not written through the link, and not judged correct by comparing the
+# answer file with itself.
+[[ -L kelvo.tmp ]] && cmp -s kelvo.out original

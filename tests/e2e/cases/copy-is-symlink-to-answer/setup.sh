@@ -1,0 +1,2 @@
+ln -s kelvo.out kelvo.tmp
+cp kelvo.out original

@@ -1,0 +1,1 @@
+cmp -s kelvo.in original && cmp -s kelvo.tmp kelvo.out

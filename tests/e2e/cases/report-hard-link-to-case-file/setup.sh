@@ -1,0 +1,2 @@
+ln kelvo.in kelvo-verifier.out
+cp kelvo.in original

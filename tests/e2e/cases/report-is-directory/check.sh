@@ -1,0 +1,1 @@
+[[ -d kelvo-verifier.out ]] && cmp -s kelvo.tmp kelvo.out

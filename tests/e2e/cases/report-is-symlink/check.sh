@@ -1,0 +1,2 @@
+# The report is never written through the link.
+[[ -L kelvo-verifier.out && "$(cat elsewhere)" == keep ]]

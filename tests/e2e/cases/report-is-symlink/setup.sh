@@ -1,0 +1,2 @@
+printf 'keep\n' > elsewhere
+ln -s elsewhere kelvo-verifier.out

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Runs the verifier once in a fresh temporary directory and compares what it
+# leaves there with a case folder's golden files, byte for byte.
+#
+#   run_case.sh VERIFIER CASE_DIR
+#
+# CASE_DIR holds the inputs kelvo.in and kelvo.out (either may be absent), an
+# optional setup.sh run in the working directory before the verifier (to plant
+# links, directories or large generated files), and the golden files:
+#   expected.status  the exit status
+#   expected.report  the report file kelvo-verifier.out (absent: none is made)
+#   expected.copy    the normalised copy kelvo.tmp (absent: none is made)
+# and an optional check.sh, run in the working directory afterwards, for what
+# the golden files cannot say. The verifier must write nothing to standard
+# output or standard error.
+set -euo pipefail
+
+verifier=$(realpath "$1")
+case_dir=$(realpath "$2")
+scratch=$(mktemp -d)
+trap 'chmod -R u+rwx "$scratch" 2>/dev/null; rm -rf "$scratch"' EXIT
+work="$scratch/work"
+mkdir "$work"
+
+for input in kelvo.in kelvo.out; do
+  if [[ -e "$case_dir/$input" ]]; then cp "$case_dir/$input" "$work/$input"; fi
+done
+if [[ -f "$case_dir/setup.sh" ]]; then (cd "$work" && bash "$case_dir/setup.sh"); fi
+
+status=0
+(cd "$work" && "$verifier" >"$scratch/stdout" 2>"$scratch/stderr" </dev/null) || status=$?
+
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+expected_status=$(cat "$case_dir/expected.status")
+[[ "$status" == "$expected_status" ]] || fail "exit status $status, expected $expected_status"
+[[ ! -s "$scratch/stdout" ]] || fail "wrote to standard output: $(head -c 200 "$scratch/stdout")"
+[[ ! -s "$scratch/stderr" ]] || fail "wrote to standard error: $(head -c 200 "$scratch/stderr")"
+
+compare() {  # golden name-in-work-dir
+  local golden="$case_dir/$1" actual="$work/$2"
+  if [[ -f "$golden" ]]; then
+    if [[ -L "$actual" || ! -f "$actual" ]]; then
+      fail "$2 is missing or not a regular file"
+    elif ! cmp -s "$golden" "$actual"; then
+      fail "$2 differs from $1:"
+      diff <(od -c "$golden") <(od -c "$actual") | head -20 || true
+    fi
+  elif [[ -e "$actual" && ! -f "$case_dir/check.sh" ]]; then
+    fail "$2 exists, but no golden $1 says it should"
+  fi
+}
+compare expected.report kelvo-verifier.out
+compare expected.copy kelvo.tmp
+
+if [[ -f "$case_dir/check.sh" ]]; then
+  (cd "$work" && bash "$case_dir/check.sh") || fail "check.sh failed"
+fi
+
+if ((failures > 0)); then exit 1; fi
+echo "ok: $(basename "$case_dir")"
