@@ -1,0 +1,170 @@
+// One whole run through the functions the program uses: run_cases and
+// decide_verdict, with the report and the copy in memory and the comparison
+// of the answer file with the copy done on bytes. The input is the case file,
+// a NUL byte, then the answer file (no NUL: an empty answer file).
+//
+// Properties: the verdict is one of the four and the report's last line; the
+// report starts with the banner and holds, case by case, exactly the lines
+// that the stream-read case file, the stream-read answers and the literal
+// expected answers call for; the copy holds the three-decimal form of every
+// answer read, each of which reads back to itself; "CORRECT!" means every
+// answer was right and the answer file is byte for byte the copy; the
+// comparison is asked only when it can succeed; and buffer boundaries change
+// nothing.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "case_check.h"
+#include "fuzz_support.h"
+#include "literal_sweep.h"
+#include "real_reader.h"
+#include "run.h"
+#include "three_decimal.h"
+#include "verdict.h"
+
+namespace {
+
+using namespace kelvo;
+using namespace kelvo::fuzz;
+
+class BytesComparison final : public Comparison {
+ public:
+  BytesComparison(std::string_view answer, const std::string& copy)
+      : answer_(answer), copy_(copy) {}
+  bool identical() noexcept override {
+    ++asked;
+    return answer_ == copy_;
+  }
+  int asked = 0;
+
+ private:
+  std::string_view answer_;
+  const std::string& copy_;
+};
+
+struct Outcome {
+  std::vector<std::string> report;
+  std::string copy;
+  Verdict verdict;
+  int asked;
+};
+
+// What kelvo-verifier.cpp does with the real files, on bytes in memory.
+Outcome run(std::string_view case_text, std::string_view answer_text, std::size_t chunk,
+            std::size_t buffer) {
+  MemoryInput case_input(case_text, chunk, buffer);
+  MemoryInput answer_input(answer_text, chunk == 0 ? 0 : chunk + 1, buffer + 1);
+  CaseStream cases(case_input.reader());
+  AnswerReader answers(answer_input.reader());
+  MemorySink report;
+  MemorySink copy;
+  bool bad = false;
+  Case scratch;
+  CaseFiles files{cases, answers, report, copy, bad, scratch};
+
+  const CaseStep last = run_cases(files);
+  BytesComparison comparison(answer_text, copy.bytes);
+  const Presentation presentation{true, true, answer_text.size() == copy.bytes.size(), comparison};
+  const Verdict verdict = decide_verdict(last, bad, presentation);
+  report.line(verdict_line(verdict));
+  return {std::move(report.lines), std::move(copy.bytes), verdict, comparison.asked};
+}
+
+void check_against_model(const std::string& case_text, const std::string& answer_text,
+                         const Outcome& out) {
+  const ModelCases model = model_cases(case_text);
+  const std::vector<double> answers = model_answers(answer_text, model.cases.size());
+
+  std::vector<std::string> report{"kelvo-verifier"};
+  std::string copy;
+  bool all_right = true;
+  for (std::size_t i = 0; i < model.cases.size(); ++i) {
+    const std::string id = std::to_string(i + 1);
+    if (i >= answers.size()) {
+      report.insert(report.end(), {"missing Case " + id, "WRONG ANSWER"});
+      all_right = false;
+      continue;
+    }
+    const std::string answer(three_decimal(answers[i]).view());
+    copy += answer + "\n";
+    const double expected = testing::literal_best_cover(model.cases[i].circles);
+    if (!within_tolerance(answers[i], expected)) {
+      report.insert(report.end(),
+                    {"Case " + id, "WRONG ANSWER: " + answer,
+                     "EXPECTING: " + std::string(three_decimal(expected).view()), "WRONG ANSWER"});
+      all_right = false;
+    }
+  }
+
+  KELVO_CHECK(out.copy == copy);
+  KELVO_CHECK(out.report.size() == report.size() + 1 + (model.bad ? 1 : 0));
+  KELVO_CHECK(std::equal(report.begin(), report.end(), out.report.begin()));
+  if (model.bad) {
+    const std::string line = out.report[report.size()];
+    const std::string prefix =
+        "bad case file: case " + std::to_string(model.cases.size() + 1) + ": ";
+    KELVO_CHECK(line.size() > prefix.size() && line.compare(0, prefix.size(), prefix) == 0);
+  }
+
+  Verdict verdict = Verdict::correct;
+  if (model.bad) {
+    verdict = Verdict::judge_error;
+  } else if (!all_right) {
+    verdict = Verdict::wrong_output;
+  } else if (answer_text != copy) {
+    verdict = Verdict::presentation_error;
+  }
+  KELVO_CHECK(out.verdict == verdict);
+  KELVO_CHECK(out.asked <= 1);
+  if (out.asked == 1) KELVO_CHECK(!model.bad && all_right && answer_text.size() == copy.size());
+}
+
+void check_outcome(const Outcome& out) {
+  const Verdict all[] = {Verdict::correct, Verdict::wrong_output, Verdict::presentation_error,
+                         Verdict::judge_error};
+  KELVO_CHECK(std::find(std::begin(all), std::end(all), out.verdict) != std::end(all));
+  KELVO_CHECK(exit_status(out.verdict) >= 0 && exit_status(out.verdict) <= 3);
+  KELVO_CHECK(out.report.size() >= 2);
+  KELVO_CHECK(out.report.front() == "kelvo-verifier");
+  KELVO_CHECK(out.report.back() == verdict_line(out.verdict));
+  for (std::size_t i = 1; i + 1 < out.report.size(); ++i) {
+    KELVO_CHECK(out.report[i] != verdict_line(out.verdict));
+  }
+
+  // Every line of the copy is in the normalised form and reads back to itself.
+  std::size_t start = 0;
+  while (start < out.copy.size()) {
+    const std::size_t end = out.copy.find('\n', start);
+    KELVO_CHECK(end != std::string::npos);
+    const std::string_view line(out.copy.data() + start, end - start);
+    KELVO_CHECK(is_three_decimal_form(line));
+    MemoryInput again(line, 0, 64);
+    const RealRead back = read_real(again.reader());
+    KELVO_CHECK(back.ok && three_decimal(back.value).view() == line);
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const std::size_t nul = input.find('\0');
+  const std::string case_text(input.substr(0, nul));
+  const std::string answer_text(nul == std::string_view::npos ? std::string_view()
+                                                              : input.substr(nul + 1));
+
+  const Outcome small = run(case_text, answer_text, small_chunk(size), small_buffer(size));
+  const Outcome large = run(case_text, answer_text, 0, 1 << 12);
+  check_outcome(small);
+  KELVO_CHECK(small.report == large.report && small.copy == large.copy &&
+              small.verdict == large.verdict && small.asked == large.asked);
+  if (small.verdict == Verdict::correct) KELVO_CHECK(answer_text == small.copy);
+  check_against_model(case_text, answer_text, small);
+  return 0;
+}
