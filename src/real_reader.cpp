@@ -13,10 +13,17 @@ namespace {
 // non-zero digit for any non-zero tail rounds exactly as the full text does.
 constexpr int kept_digits = 800;
 
-// Decimal exponents are clamped here: with at most kept_digits + 1 digits,
-// any exponent beyond it already overflows or underflows, so clamping does
-// not change the result.
+// The decimal exponent of the stored digits is clamped here: with at most
+// kept_digits + 1 digits, any exponent beyond it already overflows or
+// underflows, so clamping does not change the result. Only the sum of the
+// mantissa's shift and the written exponent is clamped: either alone may lie
+// far beyond it while the two cancel ("0.<a million zeros>1e1000010").
 constexpr std::int64_t exponent_clamp = 100000;
+
+// Exponent digits stop counting once the written exponent passes this. The
+// shift grows by at most one per byte read, so it cannot bring such an
+// exponent back within exponent_clamp before 10^17 bytes have been read.
+constexpr std::int64_t exponent_saturation = 100000000000000000;  // 10^17
 
 std::int64_t clamp_exponent(std::int64_t e) noexcept {
   if (e > exponent_clamp) return exponent_clamp;
@@ -89,7 +96,7 @@ RealRead read_real(ByteReader& in) noexcept {
     }
     while (is_digit(c)) {
       exponent_digits = true;
-      if (exponent <= exponent_clamp) exponent = exponent * 10 + (c - '0');
+      if (exponent <= exponent_saturation) exponent = exponent * 10 + (c - '0');
       in.advance();
       c = in.peek();
     }
@@ -104,7 +111,7 @@ RealRead read_real(ByteReader& in) noexcept {
     text[length++] = '1';
     --shift;
   }
-  const long long total = static_cast<long long>(clamp_exponent(clamp_exponent(shift) + exponent));
+  const long long total = static_cast<long long>(clamp_exponent(shift + exponent));
   std::snprintf(text + length, sizeof text - static_cast<std::size_t>(length), "e%lld", total);
 
   const double value = std::strtod(text, nullptr);

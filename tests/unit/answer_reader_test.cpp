@@ -51,6 +51,11 @@ const RealCase real_cases[] = {
      std::nextafter(1.0, 2.0), ""},
     {"0." + std::string(3000, '0') + "1e3010", true, 1e9, ""},
     {std::string(3000, '9') + "e-3000", true, 1.0, ""},
+    // Shifts and exponents far beyond any double's, cancelling each other.
+    {"0." + std::string(200000, '0') + "1e200010", true, 1e9, ""},
+    {"-1" + std::string(200000, '0') + "e-200010", true, -1e-10, ""},
+    {"2" + std::string(150000, '0') + "e-150000x", true, 2.0, "x"},
+    {"1e-99999999999999999999", true, 0.0, ""},
     {"", false, 0, ""},
     {"   ", false, 0, ""},
     {"-", false, 0, ""},
