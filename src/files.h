@@ -53,12 +53,13 @@ class InputFile final : public ByteSource {
 // A report or copy file, written a line at a time and flushed at once.
 //
 // The name is created, or emptied if it exists, unless it is a symbolic link,
-// something other than a regular file, or one of the input files under
-// another name: then the file counts as one that cannot be opened for
-// writing, nothing is written, and nothing that exists is changed.
+// something other than a regular file, or one of the files to keep (the
+// input files, and for the copy the report) under another name: then the
+// file counts as one that cannot be opened for writing, nothing is written,
+// and nothing that exists is changed.
 class OutputFile final : public LineSink {
  public:
-  OutputFile(const char* name, FileId keep_a, FileId keep_b) noexcept;
+  OutputFile(const char* name, FileId keep_a, FileId keep_b, FileId keep_c = {}) noexcept;
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
@@ -69,9 +70,12 @@ class OutputFile final : public LineSink {
   // True when the file was created by this run and every line reached it.
   bool complete() const noexcept { return fd_ >= 0 && !write_failed_; }
   std::uint64_t bytes_written() const noexcept { return written_; }
+  // The file opened, or an invalid id when none was.
+  FileId id() const noexcept { return id_; }
 
  private:
   int fd_ = -1;
+  FileId id_;
   bool write_failed_ = false;
   std::uint64_t written_ = 0;
 };

@@ -16,7 +16,9 @@ namespace {
 kelvo::InputFile infile("kelvo.in");
 kelvo::InputFile outfile("kelvo.out");
 kelvo::OutputFile vfyfile("kelvo-verifier.out", infile.id(), outfile.id());
-kelvo::OutputFile tempfile("kelvo.tmp", infile.id(), outfile.id());
+// The copy never shares the report's file: two writers of one file would
+// garble both.
+kelvo::OutputFile tempfile("kelvo.tmp", infile.id(), outfile.id(), vfyfile.id());
 
 // Set when a case's answer is missing or wrong; never cleared.
 bool bad = false;

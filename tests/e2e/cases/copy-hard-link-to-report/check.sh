@@ -1,0 +1,2 @@
+# Still one file, holding the report alone.
+[[ kelvo.tmp -ef kelvo-verifier.out ]]
