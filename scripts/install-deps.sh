@@ -3,7 +3,7 @@
 # Asks the package manager nothing when everything is there already.
 set -euo pipefail
 
-packages=(cmake make g++ libgtest-dev libbenchmark-dev diffutils)
+packages=(cmake make g++ libgtest-dev libbenchmark-dev diffutils time)
 if [[ "${KELVO_FUZZ:-0}" == 1 ]]; then packages+=(clang libclang-rt-dev); fi
 
 missing=()

@@ -13,6 +13,12 @@
 # and an optional check.sh, run in the working directory afterwards, for what
 # the golden files cannot say. The verifier must write nothing to standard
 # output or standard error.
+#
+# An optional max-rss-kb holds a bound on the verifier's peak resident memory,
+# in kilobytes, measured with GNU time: the largest of the verifier and what
+# it waits for (the diff it runs reads both files whole).
+# KELVO_RSS_ALLOWANCE_KB, when set, is added to it (the sanitizers' shadow
+# memory).
 set -euo pipefail
 
 verifier=$(realpath "$1")
@@ -27,8 +33,18 @@ for input in kelvo.in kelvo.out; do
 done
 if [[ -f "$case_dir/setup.sh" ]]; then (cd "$work" && bash "$case_dir/setup.sh"); fi
 
+measure=()
+if [[ -f "$case_dir/max-rss-kb" ]]; then
+  if [[ ! -x /usr/bin/time ]]; then
+    echo "FAIL: /usr/bin/time (package time) is needed to measure memory"
+    exit 1
+  fi
+  measure=(/usr/bin/time -f %M -o "$scratch/rss")
+fi
+
 status=0
-(cd "$work" && "$verifier" >"$scratch/stdout" 2>"$scratch/stderr" </dev/null) || status=$?
+(cd "$work" && "${measure[@]}" "$verifier" >"$scratch/stdout" 2>"$scratch/stderr" </dev/null) ||
+  status=$?
 
 failures=0
 fail() {
@@ -59,6 +75,17 @@ compare expected.copy kelvo.tmp
 
 if [[ -f "$case_dir/check.sh" ]]; then
   (cd "$work" && bash "$case_dir/check.sh") || fail "check.sh failed"
+fi
+
+if ((${#measure[@]} > 0)); then
+  # GNU time puts "Command exited with non-zero status N" before the figure.
+  rss=$(tail -n 1 "$scratch/rss")
+  limit=$(($(cat "$case_dir/max-rss-kb") + ${KELVO_RSS_ALLOWANCE_KB:-0}))
+  if [[ ! "$rss" =~ ^[0-9]+$ ]]; then
+    fail "could not measure peak memory: $(cat "$scratch/rss")"
+  elif ((rss > limit)); then
+    fail "peak resident memory ${rss} kB, above ${limit} kB"
+  fi
 fi
 
 if ((failures > 0)); then exit 1; fi

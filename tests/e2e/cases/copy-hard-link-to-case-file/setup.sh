@@ -1,0 +1,2 @@
+ln kelvo.in kelvo.tmp
+cp kelvo.in original

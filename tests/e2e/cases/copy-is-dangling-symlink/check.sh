@@ -1,0 +1,1 @@
+[[ -L kelvo.tmp && ! -e planted ]]

@@ -1,0 +1,1 @@
+ln -s planted kelvo.tmp

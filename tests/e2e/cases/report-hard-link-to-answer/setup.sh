@@ -1,0 +1,2 @@
+ln kelvo.out kelvo-verifier.out
+cp kelvo.out original

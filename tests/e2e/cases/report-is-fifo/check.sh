@@ -1,0 +1,2 @@
+# Neither waited on nor replaced.
+[[ -p kelvo-verifier.out ]] && cmp -s kelvo.tmp kelvo.out

@@ -1,0 +1,1 @@
+mkfifo kelvo-verifier.out
