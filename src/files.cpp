@@ -39,16 +39,33 @@ InputFile::InputFile(const char* name) noexcept
   // O_NONBLOCK keeps a FIFO from blocking the open and every read; on a
   // regular file it has no effect.
   fd_ = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd_ < 0) return;
+  if (fd_ < 0) {
+    open_error_ = errno;
+    return;
+  }
+  identify();
+}
+
+InputFile::InputFile(StandardInput) noexcept
+    : fd_(STDIN_FILENO),
+      owned_(false),
+      reader_(*this, std::span<unsigned char>(buffer_, sizeof buffer_)) {
+  identify();
+}
+
+void InputFile::identify() noexcept {
   struct stat st {};
   if (::fstat(fd_, &st) == 0) {
     regular_ = S_ISREG(st.st_mode);
     id_ = id_of(st);
+  } else if (!owned_) {
+    fd_ = -1;  // no standard input at all
+    open_error_ = EBADF;
   }
 }
 
 InputFile::~InputFile() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0 && owned_) ::close(fd_);
 }
 
 std::size_t InputFile::fill(unsigned char* buf, std::size_t cap) noexcept {

@@ -24,7 +24,11 @@ struct FileId {
 // the input, as a formatted stream sees it.
 class InputFile final : public ByteSource {
  public:
+  struct StandardInput {};
+
   explicit InputFile(const char* name) noexcept;
+  // Standard input, which is read but never closed.
+  explicit InputFile(StandardInput) noexcept;
   ~InputFile();
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
@@ -33,6 +37,8 @@ class InputFile final : public ByteSource {
   bool read_failed() const noexcept override { return read_failed_; }
 
   bool is_open() const noexcept { return fd_ >= 0; }
+  // The errno of a failed open, 0 otherwise.
+  int open_error() const noexcept { return open_error_; }
   // True when the name led to a regular file (links followed).
   bool is_regular() const noexcept { return regular_; }
   // The file's size now, or -1 when it is not open.
@@ -42,7 +48,11 @@ class InputFile final : public ByteSource {
   ByteReader& reader() noexcept { return reader_; }
 
  private:
+  void identify() noexcept;
+
   int fd_ = -1;
+  bool owned_ = true;
+  int open_error_ = 0;
   bool regular_ = false;
   bool read_failed_ = false;
   FileId id_;
