@@ -85,7 +85,8 @@ std::int64_t InputFile::current_size() const noexcept {
   return static_cast<std::int64_t>(st.st_size);
 }
 
-OutputFile::OutputFile(const char* name, FileId keep_a, FileId keep_b) noexcept {
+OutputFile::OutputFile(const char* name, Flushing flushing, FileId keep_a, FileId keep_b) noexcept
+    : flushing_(flushing) {
   // Not O_TRUNC: the file is emptied only once it is known to be safe to.
   const int fd = ::open(name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) return;
@@ -102,21 +103,36 @@ OutputFile::OutputFile(const char* name, FileId keep_a, FileId keep_b) noexcept 
 }
 
 OutputFile::~OutputFile() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ < 0) return;
+  flush();
+  ::close(fd_);
+}
+
+void OutputFile::hand_over(const char* data, std::size_t size) noexcept {
+  if (!write_failed_) write_failed_ = !write_all(fd_, data, size);
 }
 
 void OutputFile::line(std::string_view text) noexcept {
-  if (fd_ < 0 || write_failed_) return;
-  char small[512];
-  const std::size_t size = text.size() + 1;
-  if (size <= sizeof small) {
-    std::memcpy(small, text.data(), text.size());
-    small[text.size()] = '\n';
-    write_failed_ = !write_all(fd_, small, size);
-  } else {
-    write_failed_ = !write_all(fd_, text.data(), text.size()) || !write_all(fd_, "\n", 1);
+  if (fd_ < 0) return;
+  written_ += text.size() + 1;
+  if (text.size() + 1 > sizeof buffer_ - used_) {
+    flush();
+    if (text.size() + 1 > sizeof buffer_) {
+      hand_over(text.data(), text.size());
+      hand_over("\n", 1);
+      return;
+    }
   }
-  if (!write_failed_) written_ += size;
+  text.copy(buffer_ + used_, text.size());
+  used_ += text.size();
+  buffer_[used_++] = '\n';
+  if (flushing_ == Flushing::every_line) flush();
+}
+
+bool OutputFile::flush() noexcept {
+  if (fd_ >= 0 && used_ > 0) hand_over(buffer_, used_);
+  used_ = 0;
+  return complete();
 }
 
 }  // namespace kelvo

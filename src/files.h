@@ -60,30 +60,44 @@ class InputFile final : public ByteSource {
   ByteReader reader_;
 };
 
-// A report or copy file, written a line at a time and flushed at once.
+// A report or copy file, written a line at a time.
 //
 // The name is created, or emptied if it exists, unless it is a symbolic link,
 // something other than a regular file, or one of the input files under
 // another name: then the file counts as one that cannot be opened for
 // writing, nothing is written, and nothing that exists is changed.
+//
+// A line-flushed file hands every line to the system at once. A buffered one
+// hands its lines over when its buffer fills, on flush() and when it is
+// closed; that saves a system call per line where lines are many.
 class OutputFile final : public LineSink {
  public:
-  OutputFile(const char* name, FileId keep_a, FileId keep_b) noexcept;
+  enum class Flushing { every_line, buffered };
+
+  OutputFile(const char* name, Flushing flushing, FileId keep_a, FileId keep_b) noexcept;
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Writes `text` and a line feed with one system call.
   void line(std::string_view text) noexcept override;
+  // Hands every line written so far to the system. Returns complete().
+  bool flush() noexcept;
 
-  // True when the file was created by this run and every line reached it.
+  // True when the file was created by this run and every line handed to the
+  // system so far reached it.
   bool complete() const noexcept { return fd_ >= 0 && !write_failed_; }
+  // Bytes of the lines written so far, handed over or not.
   std::uint64_t bytes_written() const noexcept { return written_; }
 
  private:
+  void hand_over(const char* data, std::size_t size) noexcept;
+
   int fd_ = -1;
+  Flushing flushing_;
   bool write_failed_ = false;
   std::uint64_t written_ = 0;
+  std::size_t used_ = 0;
+  char buffer_[1 << 16];
 };
 
 }  // namespace kelvo

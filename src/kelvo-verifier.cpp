@@ -15,8 +15,12 @@ namespace {
 // exit in the reverse order.
 kelvo::InputFile infile("kelvo.in");
 kelvo::InputFile outfile("kelvo.out");
-kelvo::OutputFile vfyfile("kelvo-verifier.out", infile.id(), outfile.id());
-kelvo::OutputFile tempfile("kelvo.tmp", infile.id(), outfile.id());
+// The report is flushed line by line, so that it shows how far a run got;
+// the copy, a line per case, is flushed before the comparison and at exit.
+kelvo::OutputFile vfyfile("kelvo-verifier.out", kelvo::OutputFile::Flushing::every_line,
+                          infile.id(), outfile.id());
+kelvo::OutputFile tempfile("kelvo.tmp", kelvo::OutputFile::Flushing::buffered, infile.id(),
+                           outfile.id());
 
 // Set when a case's answer is missing or wrong; never cleared.
 bool bad = false;
@@ -42,8 +46,9 @@ kelvo::Verdict run() {
   const kelvo::CaseStep last = kelvo::run_cases(files);
 
   DiffComparison diff;
+  const bool copy_complete = tempfile.flush();
   const kelvo::Presentation presentation{
-      tempfile.complete(), outfile.is_regular(),
+      copy_complete, outfile.is_regular(),
       outfile.current_size() == static_cast<std::int64_t>(tempfile.bytes_written()), diff};
   return kelvo::decide_verdict(last, bad, presentation);
 }
