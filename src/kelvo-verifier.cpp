@@ -2,6 +2,7 @@
 // program. Takes no arguments; works on fixed names in the working directory
 // and returns the verdict as its exit status.
 
+#include <csignal>
 #include <cstdlib>
 
 #include "case_check.h"
@@ -28,6 +29,9 @@ bool bad = false;
 class DiffComparison final : public kelvo::Comparison {
  public:
   bool identical() noexcept override {
+    // With SIGCHLD ignored, as a parent process may leave it, system() cannot
+    // collect the status and would report identical files as different.
+    std::signal(SIGCHLD, SIG_DFL);
     return std::system("diff kelvo.out kelvo.tmp > /dev/null 2>&1") == 0;
   }
 };

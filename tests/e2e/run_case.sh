@@ -10,8 +10,10 @@
 #   expected.status  the exit status
 #   expected.report  the report file kelvo-verifier.out (absent: none is made)
 #   expected.copy    the normalised copy kelvo.tmp (absent: none is made)
-# and an optional check.sh, run in the working directory afterwards, for what
-# the golden files cannot say. The verifier must write nothing to standard
+# an optional check.sh, run in the working directory afterwards, for what the
+# golden files cannot say, and an optional launch.sh that starts the verifier
+# (given as its argument) in place of a plain start, to vary what the verifier
+# inherits from its parent. The verifier must write nothing to standard
 # output or standard error.
 set -euo pipefail
 
@@ -28,7 +30,10 @@ done
 if [[ -f "$case_dir/setup.sh" ]]; then (cd "$work" && bash "$case_dir/setup.sh"); fi
 
 status=0
-(cd "$work" && "$verifier" >"$scratch/stdout" 2>"$scratch/stderr" </dev/null) || status=$?
+launch=()
+if [[ -f "$case_dir/launch.sh" ]]; then launch=(bash "$case_dir/launch.sh"); fi
+(cd "$work" && "${launch[@]}" "$verifier" >"$scratch/stdout" 2>"$scratch/stderr" </dev/null) ||
+  status=$?
 
 failures=0
 fail() {
