@@ -85,21 +85,23 @@ std::int64_t InputFile::current_size() const noexcept {
   return static_cast<std::int64_t>(st.st_size);
 }
 
-OutputFile::OutputFile(const char* name, Flushing flushing, FileId keep_a, FileId keep_b) noexcept
+OutputFile::OutputFile(const char* name, Flushing flushing,
+                       std::initializer_list<FileId> others) noexcept
     : flushing_(flushing) {
   // Not O_TRUNC: the file is emptied only once it is known to be safe to.
   const int fd = ::open(name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) return;
   struct stat st {};
-  const bool usable = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-                      !same_file(id_of(st), keep_a) && !same_file(id_of(st), keep_b) &&
-                      ::ftruncate(fd, 0) == 0;
+  bool usable = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  for (const FileId& other : others) usable = usable && !same_file(id_of(st), other);
+  usable = usable && ::ftruncate(fd, 0) == 0;
   if (!usable) {
     ::close(fd);
     return;
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   fd_ = fd;
+  id_ = id_of(st);
 }
 
 OutputFile::~OutputFile() {

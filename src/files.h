@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 #include "byte_reader.h"
@@ -63,8 +64,8 @@ class InputFile final : public ByteSource {
 // A report or copy file, written a line at a time.
 //
 // The name is created, or emptied if it exists, unless it is a symbolic link,
-// something other than a regular file, or one of the input files under
-// another name: then the file counts as one that cannot be opened for
+// something other than a regular file, or another file of the run under
+// another name (a hard link): then the file counts as one that cannot be opened for
 // writing, nothing is written, and nothing that exists is changed.
 //
 // A line-flushed file hands every line to the system at once. A buffered one
@@ -74,7 +75,8 @@ class OutputFile final : public LineSink {
  public:
   enum class Flushing { every_line, buffered };
 
-  OutputFile(const char* name, Flushing flushing, FileId keep_a, FileId keep_b) noexcept;
+  // `others` are the files of the run opened before this one.
+  OutputFile(const char* name, Flushing flushing, std::initializer_list<FileId> others) noexcept;
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
@@ -86,6 +88,7 @@ class OutputFile final : public LineSink {
   // True when the file was created by this run and every line handed to the
   // system so far reached it.
   bool complete() const noexcept { return fd_ >= 0 && !write_failed_; }
+  FileId id() const noexcept { return id_; }
   // Bytes of the lines written so far, handed over or not.
   std::uint64_t bytes_written() const noexcept { return written_; }
 
@@ -93,6 +96,7 @@ class OutputFile final : public LineSink {
   void hand_over(const char* data, std::size_t size) noexcept;
 
   int fd_ = -1;
+  FileId id_;
   Flushing flushing_;
   bool write_failed_ = false;
   std::uint64_t written_ = 0;

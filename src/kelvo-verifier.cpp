@@ -19,9 +19,9 @@ kelvo::InputFile outfile("kelvo.out");
 // The report is flushed line by line, so that it shows how far a run got;
 // the copy, a line per case, is flushed before the comparison and at exit.
 kelvo::OutputFile vfyfile("kelvo-verifier.out", kelvo::OutputFile::Flushing::every_line,
-                          infile.id(), outfile.id());
-kelvo::OutputFile tempfile("kelvo.tmp", kelvo::OutputFile::Flushing::buffered, infile.id(),
-                           outfile.id());
+                          {infile.id(), outfile.id()});
+kelvo::OutputFile tempfile("kelvo.tmp", kelvo::OutputFile::Flushing::buffered,
+                           {infile.id(), outfile.id(), vfyfile.id()});
 
 // Set when a case's answer is missing or wrong; never cleared.
 bool bad = false;

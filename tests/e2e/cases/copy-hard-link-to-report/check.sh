@@ -1,0 +1,1 @@
+cmp -s kelvo.tmp kelvo-verifier.out
