@@ -39,16 +39,33 @@ InputFile::InputFile(const char* name) noexcept
   // O_NONBLOCK keeps a FIFO from blocking the open and every read; on a
   // regular file it has no effect.
   fd_ = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd_ < 0) return;
+  if (fd_ < 0) {
+    open_error_ = errno;
+    return;
+  }
+  identify();
+}
+
+InputFile::InputFile(StandardInput) noexcept
+    : fd_(STDIN_FILENO),
+      owned_(false),
+      reader_(*this, std::span<unsigned char>(buffer_, sizeof buffer_)) {
+  identify();
+}
+
+void InputFile::identify() noexcept {
   struct stat st {};
   if (::fstat(fd_, &st) == 0) {
     regular_ = S_ISREG(st.st_mode);
     id_ = id_of(st);
+  } else if (!owned_) {
+    fd_ = -1;  // no standard input at all
+    open_error_ = EBADF;
   }
 }
 
 InputFile::~InputFile() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0 && owned_) ::close(fd_);
 }
 
 std::size_t InputFile::fill(unsigned char* buf, std::size_t cap) noexcept {
@@ -68,14 +85,16 @@ std::int64_t InputFile::current_size() const noexcept {
   return static_cast<std::int64_t>(st.st_size);
 }
 
-OutputFile::OutputFile(const char* name, FileId keep_a, FileId keep_b, FileId keep_c) noexcept {
+OutputFile::OutputFile(const char* name, Flushing flushing,
+                       std::initializer_list<FileId> others) noexcept
+    : flushing_(flushing) {
   // Not O_TRUNC: the file is emptied only once it is known to be safe to.
   const int fd = ::open(name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) return;
   struct stat st {};
-  const bool usable = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-                      !same_file(id_of(st), keep_a) && !same_file(id_of(st), keep_b) &&
-                      !same_file(id_of(st), keep_c) && ::ftruncate(fd, 0) == 0;
+  bool usable = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  for (const FileId& other : others) usable = usable && !same_file(id_of(st), other);
+  usable = usable && ::ftruncate(fd, 0) == 0;
   if (!usable) {
     ::close(fd);
     return;
@@ -86,21 +105,36 @@ OutputFile::OutputFile(const char* name, FileId keep_a, FileId keep_b, FileId ke
 }
 
 OutputFile::~OutputFile() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ < 0) return;
+  flush();
+  ::close(fd_);
+}
+
+void OutputFile::hand_over(const char* data, std::size_t size) noexcept {
+  if (!write_failed_) write_failed_ = !write_all(fd_, data, size);
 }
 
 void OutputFile::line(std::string_view text) noexcept {
-  if (fd_ < 0 || write_failed_) return;
-  char small[512];
-  const std::size_t size = text.size() + 1;
-  if (size <= sizeof small) {
-    std::memcpy(small, text.data(), text.size());
-    small[text.size()] = '\n';
-    write_failed_ = !write_all(fd_, small, size);
-  } else {
-    write_failed_ = !write_all(fd_, text.data(), text.size()) || !write_all(fd_, "\n", 1);
+  if (fd_ < 0) return;
+  written_ += text.size() + 1;
+  if (text.size() + 1 > sizeof buffer_ - used_) {
+    flush();
+    if (text.size() + 1 > sizeof buffer_) {
+      hand_over(text.data(), text.size());
+      hand_over("\n", 1);
+      return;
+    }
   }
-  if (!write_failed_) written_ += size;
+  text.copy(buffer_ + used_, text.size());
+  used_ += text.size();
+  buffer_[used_++] = '\n';
+  if (flushing_ == Flushing::every_line) flush();
+}
+
+bool OutputFile::flush() noexcept {
+  if (fd_ >= 0 && used_ > 0) hand_over(buffer_, used_);
+  used_ = 0;
+  return complete();
 }
 
 }  // namespace kelvo

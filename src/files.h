@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 #include "byte_reader.h"
@@ -24,7 +25,11 @@ struct FileId {
 // the input, as a formatted stream sees it.
 class InputFile final : public ByteSource {
  public:
+  struct StandardInput {};
+
   explicit InputFile(const char* name) noexcept;
+  // Standard input, which is read but never closed.
+  explicit InputFile(StandardInput) noexcept;
   ~InputFile();
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
@@ -33,6 +38,8 @@ class InputFile final : public ByteSource {
   bool read_failed() const noexcept override { return read_failed_; }
 
   bool is_open() const noexcept { return fd_ >= 0; }
+  // The errno of a failed open, 0 otherwise.
+  int open_error() const noexcept { return open_error_; }
   // True when the name led to a regular file (links followed).
   bool is_regular() const noexcept { return regular_; }
   // The file's size now, or -1 when it is not open.
@@ -42,7 +49,11 @@ class InputFile final : public ByteSource {
   ByteReader& reader() noexcept { return reader_; }
 
  private:
+  void identify() noexcept;
+
   int fd_ = -1;
+  bool owned_ = true;
+  int open_error_ = 0;
   bool regular_ = false;
   bool read_failed_ = false;
   FileId id_;
@@ -50,34 +61,47 @@ class InputFile final : public ByteSource {
   ByteReader reader_;
 };
 
-// A report or copy file, written a line at a time and flushed at once.
+// A report or copy file, written a line at a time.
 //
 // The name is created, or emptied if it exists, unless it is a symbolic link,
-// something other than a regular file, or one of the files to keep (the
-// input files, and for the copy the report) under another name: then the
-// file counts as one that cannot be opened for writing, nothing is written,
-// and nothing that exists is changed.
+// something other than a regular file, or another file of the run under
+// another name (a hard link): then the file counts as one that cannot be opened for
+// writing, nothing is written, and nothing that exists is changed.
+//
+// A line-flushed file hands every line to the system at once. A buffered one
+// hands its lines over when its buffer fills, on flush() and when it is
+// closed; that saves a system call per line where lines are many.
 class OutputFile final : public LineSink {
  public:
-  OutputFile(const char* name, FileId keep_a, FileId keep_b, FileId keep_c = {}) noexcept;
+  enum class Flushing { every_line, buffered };
+
+  // `others` are the files of the run opened before this one.
+  OutputFile(const char* name, Flushing flushing, std::initializer_list<FileId> others) noexcept;
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Writes `text` and a line feed with one system call.
   void line(std::string_view text) noexcept override;
+  // Hands every line written so far to the system. Returns complete().
+  bool flush() noexcept;
 
-  // True when the file was created by this run and every line reached it.
+  // True when the file was created by this run and every line handed to the
+  // system so far reached it.
   bool complete() const noexcept { return fd_ >= 0 && !write_failed_; }
-  std::uint64_t bytes_written() const noexcept { return written_; }
-  // The file opened, or an invalid id when none was.
   FileId id() const noexcept { return id_; }
+  // Bytes of the lines written so far, handed over or not.
+  std::uint64_t bytes_written() const noexcept { return written_; }
 
  private:
+  void hand_over(const char* data, std::size_t size) noexcept;
+
   int fd_ = -1;
   FileId id_;
+  Flushing flushing_;
   bool write_failed_ = false;
   std::uint64_t written_ = 0;
+  std::size_t used_ = 0;
+  char buffer_[1 << 16];
 };
 
 }  // namespace kelvo

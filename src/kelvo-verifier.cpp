@@ -2,6 +2,7 @@
 // program. Takes no arguments; works on fixed names in the working directory
 // and returns the verdict as its exit status.
 
+#include <csignal>
 #include <cstdlib>
 
 #include "case_check.h"
@@ -15,10 +16,12 @@ namespace {
 // exit in the reverse order.
 kelvo::InputFile infile("kelvo.in");
 kelvo::InputFile outfile("kelvo.out");
-kelvo::OutputFile vfyfile("kelvo-verifier.out", infile.id(), outfile.id());
-// The copy never shares the report's file: two writers of one file would
-// garble both.
-kelvo::OutputFile tempfile("kelvo.tmp", infile.id(), outfile.id(), vfyfile.id());
+// The report is flushed line by line, so that it shows how far a run got;
+// the copy, a line per case, is flushed before the comparison and at exit.
+kelvo::OutputFile vfyfile("kelvo-verifier.out", kelvo::OutputFile::Flushing::every_line,
+                          {infile.id(), outfile.id()});
+kelvo::OutputFile tempfile("kelvo.tmp", kelvo::OutputFile::Flushing::buffered,
+                           {infile.id(), outfile.id(), vfyfile.id()});
 
 // Set when a case's answer is missing or wrong; never cleared.
 bool bad = false;
@@ -26,6 +29,9 @@ bool bad = false;
 class DiffComparison final : public kelvo::Comparison {
  public:
   bool identical() noexcept override {
+    // With SIGCHLD ignored, as a parent process may leave it, system() cannot
+    // collect the status and would report identical files as different.
+    std::signal(SIGCHLD, SIG_DFL);
     return std::system("diff kelvo.out kelvo.tmp > /dev/null 2>&1") == 0;
   }
 };
@@ -44,8 +50,9 @@ kelvo::Verdict run() {
   const kelvo::CaseStep last = kelvo::run_cases(files);
 
   DiffComparison diff;
+  const bool copy_complete = tempfile.flush();
   const kelvo::Presentation presentation{
-      tempfile.complete(), outfile.is_regular(),
+      copy_complete, outfile.is_regular(),
       outfile.current_size() == static_cast<std::int64_t>(tempfile.bytes_written()), diff};
   return kelvo::decide_verdict(last, bad, presentation);
 }

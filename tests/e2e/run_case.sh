@@ -10,13 +10,15 @@
 #   expected.status  the exit status
 #   expected.report  the report file kelvo-verifier.out (absent: none is made)
 #   expected.copy    the normalised copy kelvo.tmp (absent: none is made)
-# and an optional check.sh, run in the working directory afterwards, for what
-# the golden files cannot say. The verifier must write nothing to standard
+# an optional check.sh, run in the working directory afterwards, for what the
+# golden files cannot say, and an optional launch.sh that starts the verifier
+# (given as its argument) in place of a plain start, to vary what the verifier
+# inherits from its parent. The verifier must write nothing to standard
 # output or standard error.
 #
 # An optional max-rss-kb holds a bound on the verifier's peak resident memory,
 # in kilobytes, measured with GNU time: the largest of the verifier and what
-# it waits for (the diff it runs reads both files whole).
+# it waits for (the diff it runs reads both files whole; a launch.sh too).
 # KELVO_RSS_ALLOWANCE_KB, when set, is added to it (the sanitizers' shadow
 # memory).
 set -euo pipefail
@@ -43,7 +45,10 @@ if [[ -f "$case_dir/max-rss-kb" ]]; then
 fi
 
 status=0
-(cd "$work" && "${measure[@]}" "$verifier" >"$scratch/stdout" 2>"$scratch/stderr" </dev/null) ||
+launch=()
+if [[ -f "$case_dir/launch.sh" ]]; then launch=(bash "$case_dir/launch.sh"); fi
+(cd "$work" && "${measure[@]}" "${launch[@]}" "$verifier" >"$scratch/stdout" 2>"$scratch/stderr" \
+  </dev/null) ||
   status=$?
 
 failures=0

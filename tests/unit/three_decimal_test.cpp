@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <limits>
+#include <random>
 #include <string>
 
 namespace kelvo {
@@ -37,6 +41,42 @@ TEST(ThreeDecimal, Table) {
   for (const FormatCase& c : format_cases) {
     EXPECT_EQ(three_decimal(c.value).view(), c.text) << c.value;
   }
+}
+
+// The integer fast path must give exactly what the C library's %.3f gives:
+// random doubles of every magnitude, exact halves, and the values around the
+// switch to the library at 2^43.
+TEST(ThreeDecimal, MatchesCLibrary) {
+  auto check = [](double v) {
+    char expected[400];
+    std::snprintf(expected, sizeof expected, "%.3f", v);
+    ASSERT_EQ(three_decimal(v).view(), std::string_view(expected)) << std::hexfloat << v;
+  };
+  std::mt19937_64 rng(3);
+  for (int i = 0; i < 300000; ++i) {
+    // Random bits over exponents from subnormal to beyond 2^43.
+    const std::uint64_t bits =
+        (rng() & 0x800FFFFFFFFFFFFFULL) | (static_cast<std::uint64_t>(rng() % 1080) << 52);
+    check(std::bit_cast<double>(bits));
+  }
+  for (int j = 1; j <= 30; ++j) {  // odd multiples of 2^-j, halves among them
+    for (std::uint64_t k = 1; k < 4000; k += 2) check(std::ldexp(static_cast<double>(k), -j));
+  }
+  for (std::uint64_t k = 0; k < 200000; ++k) {  // decimals near every thousandth
+    const double v = static_cast<double>(k) / 2000;
+    check(v);
+    check(std::nextafter(v, 0.0));
+    check(std::nextafter(v, 1e9));
+    check(-v);
+  }
+  for (double v = std::ldexp(1.0, 43); v > std::ldexp(1.0, 42); v = std::nextafter(v, 0.0)) {
+    check(v);
+    check(-v);
+    if (std::ldexp(1.0, 43) - v > 0.01) break;
+  }
+  check(std::numeric_limits<double>::denorm_min());
+  check(-std::numeric_limits<double>::min());
+  check(4294967296.0 * 200);
 }
 
 TEST(ThreeDecimal, LargestDoubleFitsWhole) {

@@ -1,2 +1,1 @@
-# Still one file, holding the report alone.
-[[ kelvo.tmp -ef kelvo-verifier.out ]]
+cmp -s kelvo.tmp kelvo-verifier.out

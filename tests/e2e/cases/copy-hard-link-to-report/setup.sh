@@ -1,4 +1,3 @@
-# Two names for one file: writing both the report and the copy into it would
-# garble the report.
+# One file under both output names: the report is written, the copy is not.
 : > kelvo-verifier.out
 ln kelvo-verifier.out kelvo.tmp
