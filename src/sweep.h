@@ -17,6 +17,20 @@ namespace kelvo {
 // still decide. Returns 0 for no circles. Does not allocate or throw.
 double best_cover(std::span<const Circle> circles) noexcept;
 
+// The ways of evaluating a circle over its window: one direction at a time,
+// two at a time (the x86-64 baseline) or four at a time (AVX2, where the
+// processor has it). All give the same bits.
+enum class SweepKernel { scalar, sse2, avx2 };
+
+// True when kernel k can run on this processor.
+bool kernel_available(SweepKernel k) noexcept;
+
+// The widest kernel this processor runs, chosen once.
+SweepKernel best_kernel() noexcept;
+
+// best_cover with a given kernel, which must be available.
+double best_cover(std::span<const Circle> circles, SweepKernel kernel) noexcept;
+
 // The directions whose index t lies in [first, last) with t counted modulo
 // 1440, where a circle can count: first <= last, last - first <= 1440.
 struct Window {
