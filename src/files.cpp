@@ -85,17 +85,32 @@ OutputFile::OutputFile(const char* name, FileId keep_a, FileId keep_b) noexcept 
 }
 
 OutputFile::~OutputFile() {
+  flush();
   if (fd_ >= 0) ::close(fd_);
+}
+
+void OutputFile::flush() noexcept {
+  if (pending_ == 0) return;
+  if (fd_ >= 0 && !write_failed_) write_failed_ = !write_all(fd_, block_, pending_);
+  pending_ = 0;
+}
+
+bool OutputFile::complete() noexcept {
+  flush();
+  return fd_ >= 0 && !write_failed_;
 }
 
 void OutputFile::line(std::string_view text) noexcept {
   if (fd_ < 0 || write_failed_) return;
-  char small[512];
   const std::size_t size = text.size() + 1;
-  if (size <= sizeof small) {
-    std::memcpy(small, text.data(), text.size());
-    small[text.size()] = '\n';
-    write_failed_ = !write_all(fd_, small, size);
+  if (pending_ + size > sizeof block_) {
+    flush();
+    if (write_failed_) return;
+  }
+  if (size <= sizeof block_) {
+    std::memcpy(block_ + pending_, text.data(), text.size());
+    block_[pending_ + text.size()] = '\n';
+    pending_ += size;
   } else {
     write_failed_ = !write_all(fd_, text.data(), text.size()) || !write_all(fd_, "\n", 1);
   }

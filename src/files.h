@@ -50,7 +50,9 @@ class InputFile final : public ByteSource {
   ByteReader reader_;
 };
 
-// A report or copy file, written a line at a time and flushed at once.
+// A report or copy file, written a line at a time. Lines are gathered and
+// written in large blocks: when the block is full, when complete() is asked
+// and when the file is destroyed.
 //
 // The name is created, or emptied if it exists, unless it is a symbolic link,
 // something other than a regular file, or one of the input files under
@@ -63,17 +65,23 @@ class OutputFile final : public LineSink {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Writes `text` and a line feed with one system call.
+  // Appends `text` and a line feed.
   void line(std::string_view text) noexcept override;
 
-  // True when the file was created by this run and every line reached it.
-  bool complete() const noexcept { return fd_ >= 0 && !write_failed_; }
+  // Writes every line gathered so far; then true when the file was created
+  // by this run and every line reached it.
+  bool complete() noexcept;
+  // Bytes of the lines accepted so far (each with its line feed).
   std::uint64_t bytes_written() const noexcept { return written_; }
 
  private:
+  void flush() noexcept;
+
   int fd_ = -1;
   bool write_failed_ = false;
   std::uint64_t written_ = 0;
+  std::size_t pending_ = 0;
+  char block_[1 << 16];
 };
 
 }  // namespace kelvo
