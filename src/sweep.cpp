@@ -18,49 +18,127 @@ constexpr double samples_per_radian = DIRECTIONS / (2 * PI);
 // keep every direction in which a circle can count.
 constexpr double margin_samples = 2;
 
+// The angles of a window are estimated within 1e-5 radians (0.0023 samples);
+// this much more margin covers that.
+constexpr double estimate_samples = 0.05;
+
 // Half-widths within this many samples of a half-turn are taken as a full
 // half-plane: near there the proj >= 0 test, not the chord test, decides.
 constexpr double half_plane_samples = DIRECTIONS / 4.0 - 2 * margin_samples;
+
+// A window whose half-width (margins included) is at most this many samples
+// stays, even rounded out to whole vectors, more than 12 samples (0.05
+// radians) away from the quarter-turns on either side of the centre's
+// direction: there the centre is in front of the observer at every
+// direction, by far more than any rounding.
+constexpr double narrow_samples = DIRECTIONS / 4.0 - 20;
 
 std::uint64_t square(std::int32_t v) noexcept {
   const auto m = static_cast<std::uint64_t>(v < 0 ? -static_cast<std::int64_t>(v) : v);
   return m * m;
 }
 
-// What every kernel needs of one circle, as the formula's doubles.
+// atan(a) for 0 <= a <= 1 within 1e-5 radians (the polynomial of Abramowitz
+// and Stegun 4.4.49).
+double atan_unit(double a) noexcept {
+  const double a2 = a * a;
+  return a *
+         (0.9998660 + a2 * (-0.3302995 + a2 * (0.1801410 + a2 * (-0.0851330 + a2 * 0.0208351))));
+}
+
+// atan2(y, x) within 1e-5 radians, for (x, y) other than (0, 0).
+double estimate_atan2(double y, double x) noexcept {
+  const double ax = std::fabs(x);
+  const double ay = std::fabs(y);
+  double angle = ay <= ax ? atan_unit(ay / ax) : PI / 2 - atan_unit(ax / ay);
+  if (x < 0) angle = PI - angle;
+  return y < 0 ? -angle : angle;
+}
+
+// floor(v) for v > -4096.
+int floor_of(double v) noexcept {
+  return static_cast<int>(v + 4096) - 4096;
+}
+
+// A circle's window, and whether it is narrow (see narrow_samples).
+struct WindowOf {
+  Window window;
+  bool narrow;
+};
+
+WindowOf window_of(const Circle& c, int align) noexcept {
+  if (c.x == 0 && c.y == 0) return {{0, DIRECTIONS}, false};
+  const std::uint64_t dist = square(c.x) + square(c.y);
+  const std::uint64_t r_sq = square(c.r);
+  double half = DIRECTIONS / 4.0;  // the observer is on or inside the circle
+  if (r_sq < dist) {
+    // asin(r / d), as the angle whose tangent is r / sqrt(d^2 - r^2).
+    const double r = std::fabs(static_cast<double>(c.r));
+    half = estimate_atan2(r, std::sqrt(static_cast<double>(dist - r_sq))) * samples_per_radian;
+  }
+  if (half > half_plane_samples) half = DIRECTIONS / 4.0;
+  half += margin_samples + estimate_samples;
+
+  // The centre's direction, measured like the sun's: from +y toward +x.
+  const double centre =
+      estimate_atan2(static_cast<double>(c.x), static_cast<double>(c.y)) * samples_per_radian;
+  int first = floor_of(centre - half);
+  int last = floor_of(centre + half) + 2;
+  if ((align & (align - 1)) == 0) {
+    first &= -align;
+    last = (last + align - 1) & -align;
+  } else {
+    first -= ((first % align) + align) % align;
+    last += (align - ((last % align) + align) % align) % align;
+  }
+  if (last - first >= DIRECTIONS) return {{0, DIRECTIONS}, false};
+  if (first < 0) {
+    first += DIRECTIONS;
+    last += DIRECTIONS;
+  }
+  return {{first, last}, half <= narrow_samples};
+}
+
+bool in_window(const Window& w, int t) noexcept {
+  return (t >= w.first && t < w.last) || t + DIRECTIONS < w.last;
+}
+
+// What the kernels need of one circle, as the formula's doubles.
 struct CircleTerms {
   double x;
   double y;
-  double dist;  // x*x + y*y, exact in 64 bits, then rounded once
-  double r_sq;  // r*r, exact in 64 bits, then rounded once
+  double dist;   // x*x + y*y, exact in 64 bits, then rounded once
+  double r_sq;   // r*r, exact in 64 bits, then rounded once
+  double reach;  // r_sq - dist, rounded: for the bounds only
+  // For the bounds: a little over 2 sqrt(eta), where eta bounds how far the
+  // estimate of r_sq - dist_sq can be from its exact value (see the bound
+  // kernels).
+  double slack;
 };
 
 CircleTerms terms_of(const Circle& c) noexcept {
-  return {static_cast<double>(c.x), static_cast<double>(c.y),
-          static_cast<double>(square(c.x) + square(c.y)), static_cast<double>(square(c.r))};
+  const double dist = static_cast<double>(square(c.x) + square(c.y));
+  const double r_sq = static_cast<double>(square(c.r));
+  const double eta = (dist + r_sq) * 0x1p-46;
+  return {static_cast<double>(c.x),
+          static_cast<double>(c.y),
+          dist,
+          r_sq,
+          r_sq - dist,
+          2 * std::sqrt(eta) * (1 + 0x1p-40) + 1e-18};
 }
 
-// The kernels add circle c's chord into cover[t] for t in [first, last),
-// 0 <= first <= last <= 1440, with the exact arithmetic of the formula. The
-// vector kernels need first and last to be multiples of their width. Every
-// lane does what the scalar loop does, operation for operation: IEEE
-// multiply, add, divide and square root round the same in a vector lane as
-// in a scalar register, and a lane whose tests fail keeps its old cover.
-using Kernel = void (*)(const Directions&, const CircleTerms&, int, int, double*) noexcept;
+// --- Exact kernels -------------------------------------------------------
+//
+// They add circle c's chord into cover[t] for t in [first, last), 0 <= first
+// <= last <= 1440, with the exact arithmetic of the formula; first and last
+// must be multiples of the vector width. Every lane does what the formula
+// does, operation for operation: IEEE multiply, add, divide and square root
+// round the same in a vector lane as in a scalar register, and a lane whose
+// tests fail keeps its old cover.
 
-void add_scalar(const Directions& dir, const CircleTerms& c, int first, int last,
+void exact_sse2(const Directions& dir, const CircleTerms& c, int first, int last,
                 double* cover) noexcept {
-  for (int t = first; t < last; ++t) {
-    const double proj = (c.x * dir.sun_x[t] + c.y * dir.sun_y[t]) / dir.length[t];
-    if (proj < 0) continue;
-    const double dist_sq = c.dist - proj * proj;
-    if (dist_sq > c.r_sq) continue;
-    cover[t] = 2 * std::sqrt(c.r_sq - dist_sq) + cover[t];
-  }
-}
-
-void add_sse2(const Directions& dir, const CircleTerms& c, int first, int last,
-              double* cover) noexcept {
   const __m128d x = _mm_set1_pd(c.x);
   const __m128d y = _mm_set1_pd(c.y);
   const __m128d dist = _mm_set1_pd(c.dist);
@@ -80,8 +158,8 @@ void add_sse2(const Directions& dir, const CircleTerms& c, int first, int last,
   }
 }
 
-__attribute__((target("avx2"))) void add_avx2(const Directions& dir, const CircleTerms& c,
-                                              int first, int last, double* cover) noexcept {
+__attribute__((target("avx2"))) void exact_avx2(const Directions& dir, const CircleTerms& c,
+                                                int first, int last, double* cover) noexcept {
   const __m256d x = _mm256_set1_pd(c.x);
   const __m256d y = _mm256_set1_pd(c.y);
   const __m256d dist = _mm256_set1_pd(c.dist);
@@ -103,21 +181,215 @@ __attribute__((target("avx2"))) void add_avx2(const Directions& dir, const Circl
   }
 }
 
-struct KernelInfo {
-  Kernel add;
+// --- Bound kernels -------------------------------------------------------
+//
+// They add to root[t] an estimate of sqrt(r_sq - dist_sq), the half chord
+// that the exact kernel would add, without its division:
+//  - the front test is exact: proj has the sign of the dot product x*sun_x +
+//    y*sun_y, computed as in the formula; a wide window adds nothing where
+//    that product is negative, and in a narrow one it is never negative;
+//  - proj is estimated as dot * inv_length (wide) or x*unit_x + y*unit_y
+//    (narrow), both within 6 u d of the exact quotient (u = 2^-53, d the
+//    centre's distance), and r_sq - dist_sq as reach + proj*proj, which is
+//    then within u (20 dist + 3 r_sq) of the exact value: well within eta =
+//    2^-46 (dist + r_sq);
+//  - the root of max(v, 0) is taken in single precision, within 2^-22 of
+//    itself, or of 2e-19 where v is below the normal floats.
+// Where the exact chord counts it is at most 2 sqrt(max(v, 0) + eta) (1 + u)
+// <= 2 (sqrt(max(v, 0)) + sqrt(eta)) (1 + u): twice the root added, widened
+// by root_room, plus the circle's slack.
+
+template <bool wide>
+void bounds_sse2(const Directions& dir, const CircleTerms& c, int first, int last,
+                 double* root) noexcept {
+  const __m128d x = _mm_set1_pd(c.x);
+  const __m128d y = _mm_set1_pd(c.y);
+  const __m128d reach = _mm_set1_pd(c.reach);
+  const __m128d zero = _mm_setzero_pd();
+  const auto estimate = [&](int t, __m128d& front) {
+    __m128d proj;
+    if constexpr (wide) {
+      const __m128d dot = _mm_add_pd(_mm_mul_pd(x, _mm_load_pd(dir.sun_x + t)),
+                                     _mm_mul_pd(y, _mm_load_pd(dir.sun_y + t)));
+      front = _mm_cmpge_pd(dot, zero);
+      proj = _mm_mul_pd(dot, _mm_load_pd(dir.inv_length + t));
+    } else {
+      proj = _mm_add_pd(_mm_mul_pd(x, _mm_load_pd(dir.unit_x + t)),
+                        _mm_mul_pd(y, _mm_load_pd(dir.unit_y + t)));
+    }
+    return _mm_cvtpd_ps(_mm_max_pd(_mm_add_pd(reach, _mm_mul_pd(proj, proj)), zero));
+  };
+  const auto add = [&](int t, __m128d s, __m128d front) {
+    if constexpr (wide) s = _mm_and_pd(front, s);
+    _mm_store_pd(root + t, _mm_add_pd(_mm_load_pd(root + t), s));
+  };
+  __m128d front_a = zero;
+  __m128d front_b = zero;
+  int t = first;
+  for (; t + 4 <= last; t += 4) {
+    const __m128 a = estimate(t, front_a);
+    const __m128 b = estimate(t + 2, front_b);
+    const __m128 s = _mm_sqrt_ps(_mm_movelh_ps(a, b));
+    add(t, _mm_cvtps_pd(s), front_a);
+    add(t + 2, _mm_cvtps_pd(_mm_movehl_ps(s, s)), front_b);
+  }
+  if (t < last) add(t, _mm_cvtps_pd(_mm_sqrt_ps(estimate(t, front_a))), front_a);
+}
+
+// The estimates of r_sq - dist_sq at directions t..t+3, in single precision,
+// and where the circle's centre is in front.
+struct Estimate4 {
+  __m128 v;
+  __m256d front;
+};
+
+template <bool wide>
+__attribute__((target("avx2"), always_inline)) inline Estimate4 estimate_avx2(const Directions& dir,
+                                                                              __m256d x, __m256d y,
+                                                                              __m256d reach,
+                                                                              int t) noexcept {
+  const __m256d zero = _mm256_setzero_pd();
+  __m256d proj;
+  __m256d front = zero;
+  if constexpr (wide) {
+    const __m256d dot = _mm256_add_pd(_mm256_mul_pd(x, _mm256_load_pd(dir.sun_x + t)),
+                                      _mm256_mul_pd(y, _mm256_load_pd(dir.sun_y + t)));
+    front = _mm256_cmp_pd(dot, zero, _CMP_GE_OQ);
+    proj = _mm256_mul_pd(dot, _mm256_load_pd(dir.inv_length + t));
+  } else {
+    proj = _mm256_add_pd(_mm256_mul_pd(x, _mm256_load_pd(dir.unit_x + t)),
+                         _mm256_mul_pd(y, _mm256_load_pd(dir.unit_y + t)));
+  }
+  const __m256d v = _mm256_max_pd(_mm256_add_pd(reach, _mm256_mul_pd(proj, proj)), zero);
+  return {_mm256_cvtpd_ps(v), front};
+}
+
+template <bool wide>
+__attribute__((target("avx2"), always_inline)) inline void add_avx2(double* root, int t, __m256d s,
+                                                                    __m256d front) noexcept {
+  if constexpr (wide) s = _mm256_and_pd(front, s);
+  _mm256_store_pd(root + t, _mm256_add_pd(_mm256_load_pd(root + t), s));
+}
+
+template <bool wide>
+__attribute__((target("avx2"))) void bounds_avx2(const Directions& dir, const CircleTerms& c,
+                                                 int first, int last, double* root) noexcept {
+  const __m256d x = _mm256_set1_pd(c.x);
+  const __m256d y = _mm256_set1_pd(c.y);
+  const __m256d reach = _mm256_set1_pd(c.reach);
+  int t = first;
+  for (; t + 8 <= last; t += 8) {
+    // Eight square roots in one instruction.
+    const Estimate4 a = estimate_avx2<wide>(dir, x, y, reach, t);
+    const Estimate4 b = estimate_avx2<wide>(dir, x, y, reach, t + 4);
+    const __m256 s = _mm256_sqrt_ps(_mm256_set_m128(b.v, a.v));
+    add_avx2<wide>(root, t, _mm256_cvtps_pd(_mm256_castps256_ps128(s)), a.front);
+    add_avx2<wide>(root, t + 4, _mm256_cvtps_pd(_mm256_extractf128_ps(s, 1)), b.front);
+  }
+  if (t < last) {
+    const Estimate4 a = estimate_avx2<wide>(dir, x, y, reach, t);
+    add_avx2<wide>(root, t, _mm256_cvtps_pd(_mm_sqrt_ps(a.v)), a.front);
+  }
+}
+
+using ExactKernel = void (*)(const Directions&, const CircleTerms&, int, int, double*) noexcept;
+using BoundKernel = void (*)(const Directions&, const CircleTerms&, int, int, double*) noexcept;
+
+struct Kernels {
+  ExactKernel exact;
+  BoundKernel narrow;
+  BoundKernel wide;
   int width;
 };
 
-KernelInfo kernel_info(SweepKernel k) noexcept {
-  switch (k) {
-    case SweepKernel::scalar:
-      return {add_scalar, 1};
-    case SweepKernel::sse2:
-      return {add_sse2, 2};
-    case SweepKernel::avx2:
-      return {add_avx2, 4};
+Kernels kernels_of(SweepKernel k) noexcept {
+  if (k == SweepKernel::avx2) return {exact_avx2, bounds_avx2<false>, bounds_avx2<true>, 4};
+  return {exact_sse2, bounds_sse2<false>, bounds_sse2<true>, 2};
+}
+
+// Runs run(first, last) over a window, split where it wraps past 1440.
+template <typename Run>
+void over_window(const Window& w, Run run) noexcept {
+  if (w.last <= DIRECTIONS) {
+    run(w.first, w.last);
+  } else {
+    run(w.first, DIRECTIONS);
+    run(0, w.last - DIRECTIONS);
   }
-  return {add_scalar, 1};
+}
+
+// The cover of direction t, exactly as the formula computes it: the circles
+// in file order, skipping those whose window does not hold t (they add
+// nothing there).
+double exact_cover_at(const Directions& dir, const CircleTerms* terms, const Window* windows, int n,
+                      int t) noexcept {
+  const double sun_x = dir.sun_x[t];
+  const double sun_y = dir.sun_y[t];
+  const double length = dir.length[t];
+  double cover = 0;
+  for (int i = 0; i < n; ++i) {
+    if (!in_window(windows[i], t)) continue;
+    const CircleTerms& c = terms[i];
+    const double proj = (c.x * sun_x + c.y * sun_y) / length;
+    if (proj < 0) continue;
+    const double dist_sq = c.dist - proj * proj;
+    if (dist_sq > c.r_sq) continue;
+    cover = 2 * std::sqrt(c.r_sq - dist_sq) + cover;
+  }
+  return cover;
+}
+
+// The first direction where root is largest.
+int top_of(const double* root) noexcept {
+  __m128d m = _mm_load_pd(root);
+  for (int t = 2; t < DIRECTIONS; t += 2) m = _mm_max_pd(m, _mm_load_pd(root + t));
+  const __m128d top = _mm_max_pd(m, _mm_unpackhi_pd(m, m));
+  const __m128d all = _mm_unpacklo_pd(top, top);
+  int t = 0;
+  while (_mm_movemask_pd(_mm_cmpeq_pd(_mm_load_pd(root + t), all)) == 0) t += 2;
+  return root[t] == _mm_cvtsd_f64(top) ? t : t + 1;
+}
+
+// The directions other than `skip` where root >= threshold, in order, into
+// out; returns how many.
+int directions_above(const double* root, double threshold, int skip, int* out) noexcept {
+  const __m128d limit = _mm_set1_pd(threshold);
+  int count = 0;
+  for (int t = 0; t < DIRECTIONS; t += 2) {
+    const int bits = _mm_movemask_pd(_mm_cmpge_pd(_mm_load_pd(root + t), limit));
+    if (bits == 0) continue;
+    if ((bits & 1) != 0 && t != skip) out[count++] = t;
+    if ((bits & 2) != 0 && t + 1 != skip) out[count++] = t + 1;
+  }
+  return count;
+}
+
+// Up to MAX_N roundings in each sum (of the exact chords, of the roots, of
+// the slacks) move it by less than 2^-45 of itself; this factor covers them
+// all.
+constexpr double rounding_room = 1 + 0x1p-40;
+
+// The roots of the bound kernels are at most this much below the exact ones.
+constexpr double root_room = 1 + 0x1p-20;
+
+// With bounds, the candidate directions are evaluated exactly one by one;
+// when that would evaluate more than this many circles per window sample,
+// the exact sweep of every window is cheaper.
+constexpr int exact_per_sample_limit = 2;
+
+// The plain sweep: every circle exactly over its whole window.
+double exact_sweep(const Directions& dir, const Kernels& k, std::span<const Circle> circles) {
+  alignas(64) double cover[DIRECTIONS] = {};
+  for (const Circle& c : circles) {
+    const CircleTerms terms = terms_of(c);
+    over_window(window_of(c, k.width).window,
+                [&](int first, int last) { k.exact(dir, terms, first, last, cover); });
+  }
+  double best = 0;
+  for (double v : cover) {
+    if (v > best) best = v;
+  }
+  return best;
 }
 
 }  // namespace
@@ -134,52 +406,57 @@ SweepKernel best_kernel() noexcept {
 }
 
 Window circle_window(const Circle& c, int align) noexcept {
-  if (c.x == 0 && c.y == 0) return {0, DIRECTIONS};
-  const double d = std::sqrt(static_cast<double>(square(c.x) + square(c.y)));
-  const double r = std::fabs(static_cast<double>(c.r));
-  double half = DIRECTIONS / 4.0;  // the observer is on or inside the circle
-  if (r < d) half = std::min(half, std::asin(r / d) * samples_per_radian);
-  if (half > half_plane_samples) half = DIRECTIONS / 4.0;
-  half += margin_samples;
-
-  // The centre's direction, measured like the sun's: from +y toward +x.
-  const double centre =
-      std::atan2(static_cast<double>(c.x), static_cast<double>(c.y)) * samples_per_radian;
-  auto first = static_cast<int>(std::floor(centre - half));
-  auto last = static_cast<int>(std::ceil(centre + half)) + 1;
-  first -= ((first % align) + align) % align;
-  last += (align - ((last % align) + align) % align) % align;
-  if (last - first >= DIRECTIONS) return {0, DIRECTIONS};
-  if (first < 0) {
-    first += DIRECTIONS;
-    last += DIRECTIONS;
-  }
-  return {first, last};
+  return window_of(c, align).window;
 }
 
-double best_cover(std::span<const Circle> circles, SweepKernel kernel) noexcept {
+double best_cover(std::span<const Circle> circles, SweepConfig config) noexcept {
   const Directions& dir = directions();
-  const KernelInfo k = kernel_info(kernel);
-  alignas(64) double cover[DIRECTIONS] = {};
-  for (const Circle& c : circles) {
-    const CircleTerms terms = terms_of(c);
-    const Window w = circle_window(c, k.width);
-    if (w.last <= DIRECTIONS) {
-      k.add(dir, terms, w.first, w.last, cover);
-    } else {
-      k.add(dir, terms, w.first, DIRECTIONS, cover);
-      k.add(dir, terms, 0, w.last - DIRECTIONS, cover);
-    }
+  const Kernels k = kernels_of(config.kernel);
+  if (circles.empty()) return 0;
+  if (!config.bounds || circles.size() > MAX_N) return exact_sweep(dir, k, circles);
+
+  const int n = static_cast<int>(circles.size());
+  CircleTerms terms[MAX_N];
+  Window windows[MAX_N];
+  bool narrow[MAX_N];
+  int samples = 0;
+  double slack = 0;
+  for (int i = 0; i < n; ++i) {
+    const Circle& c = circles[static_cast<std::size_t>(i)];
+    terms[i] = terms_of(c);
+    const WindowOf w = window_of(c, k.width);
+    windows[i] = w.window;
+    narrow[i] = w.narrow;
+    samples += w.window.last - w.window.first;
+    slack += terms[i].slack;
   }
-  double best = 0;
-  for (double v : cover) {
-    if (v > best) best = v;
+  alignas(64) double root[DIRECTIONS] = {};
+  for (int i = 0; i < n; ++i) {
+    const BoundKernel bounds = narrow[i] ? k.narrow : k.wide;
+    over_window(windows[i], [&](int first, int last) { bounds(dir, terms[i], first, last, root); });
+  }
+
+  // cover[t] <= bound(t) = (2 * root[t] * root_room + slack) * rounding_room;
+  // the exact cover where root is largest is a floor for the answer, and
+  // only the directions whose bound reaches that floor can hold it.
+  const int top = top_of(root);
+  const double floor = exact_cover_at(dir, terms, windows, n, top);
+  // bound(t) < floor wherever root[t] < threshold (the spare 2^-38 of the
+  // floor covers the roundings of the threshold itself).
+  const double threshold = (floor * (1 - 0x1p-38) - slack * rounding_room) / (2 * root_room);
+  int candidates[DIRECTIONS];
+  const int count = directions_above(root, threshold, top, candidates);
+  if (count * n > exact_per_sample_limit * samples) return exact_sweep(dir, k, circles);
+  double best = floor;
+  for (int j = 0; j < count; ++j) {
+    const double cover = exact_cover_at(dir, terms, windows, n, candidates[j]);
+    if (cover > best) best = cover;
   }
   return best;
 }
 
 double best_cover(std::span<const Circle> circles) noexcept {
-  return best_cover(circles, best_kernel());
+  return best_cover(circles, SweepConfig{best_kernel(), true});
 }
 
 }  // namespace kelvo

@@ -17,10 +17,18 @@ namespace kelvo {
 // still decide. Returns 0 for no circles. Does not allocate or throw.
 double best_cover(std::span<const Circle> circles) noexcept;
 
-// The ways of evaluating a circle over its window: one direction at a time,
-// two at a time (the x86-64 baseline) or four at a time (AVX2, where the
-// processor has it). All give the same bits.
-enum class SweepKernel { scalar, sse2, avx2 };
+// How the sweep evaluates a circle over its window: two directions at a time
+// (the x86-64 baseline) or four at a time (AVX2, where the processor has it).
+enum class SweepKernel { sse2, avx2 };
+
+struct SweepConfig {
+  SweepKernel kernel;
+  // First bound every direction's cover from above and below without
+  // division or double square root, then evaluate exactly only the
+  // directions whose upper bound reaches the largest lower bound (falling
+  // back to the exact sweep of every window when those are too many).
+  bool bounds;
+};
 
 // True when kernel k can run on this processor.
 bool kernel_available(SweepKernel k) noexcept;
@@ -28,8 +36,9 @@ bool kernel_available(SweepKernel k) noexcept;
 // The widest kernel this processor runs, chosen once.
 SweepKernel best_kernel() noexcept;
 
-// best_cover with a given kernel, which must be available.
-double best_cover(std::span<const Circle> circles, SweepKernel kernel) noexcept;
+// best_cover computed one given way, whose kernel must be available. Every
+// way gives the same bits. At most MAX_N circles are taken.
+double best_cover(std::span<const Circle> circles, SweepConfig config) noexcept;
 
 // The directions whose index t lies in [first, last) with t counted modulo
 // 1440, where a circle can count: first <= last, last - first <= 1440.
@@ -38,8 +47,10 @@ struct Window {
   int last;
 };
 
-// The window of circle c, widened by two samples beyond where its chord can
-// exist and rounded out to multiples of `align` (a divisor of 1440).
+// The window of circle c, widened by a little more than two samples beyond
+// where its chord can exist and rounded out to multiples of `align` (a
+// divisor of 1440). Its angles are estimated (within 1e-5 radians), not
+// taken from libm.
 Window circle_window(const Circle& c, int align) noexcept;
 
 }  // namespace kelvo
