@@ -50,6 +50,11 @@ class InputFile final : public ByteSource {
   ByteReader reader_;
 };
 
+// True when files a and b can both be opened and read to their ends and hold
+// the same bytes: what `diff a b` answers with its exit status. Never blocks
+// on a FIFO. Does not allocate or throw.
+bool identical_files(const char* a, const char* b) noexcept;
+
 // A report or copy file, written a line at a time. Lines are gathered and
 // written in large blocks: when the block is full, when complete() is asked
 // and when the file is destroyed.

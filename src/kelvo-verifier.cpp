@@ -2,8 +2,6 @@
 // program. Takes no arguments; works on fixed names in the working directory
 // and returns the verdict as its exit status.
 
-#include <cstdlib>
-
 #include "case_check.h"
 #include "files.h"
 #include "run.h"
@@ -21,11 +19,9 @@ kelvo::OutputFile tempfile("kelvo.tmp", infile.id(), outfile.id());
 // Set when a case's answer is missing or wrong; never cleared.
 bool bad = false;
 
-class DiffComparison final : public kelvo::Comparison {
+class FileComparison final : public kelvo::Comparison {
  public:
-  bool identical() noexcept override {
-    return std::system("diff kelvo.out kelvo.tmp > /dev/null 2>&1") == 0;
-  }
+  bool identical() noexcept override { return kelvo::identical_files("kelvo.out", "kelvo.tmp"); }
 };
 
 kelvo::Verdict run() {
@@ -41,7 +37,7 @@ kelvo::Verdict run() {
   }
   const kelvo::CaseStep last = kelvo::run_cases(files);
 
-  DiffComparison diff;
+  FileComparison diff;
   const kelvo::Presentation presentation{
       tempfile.complete(), outfile.is_regular(),
       outfile.current_size() == static_cast<std::int64_t>(tempfile.bytes_written()), diff};
