@@ -66,7 +66,9 @@ struct WindowOf {
   bool narrow;
 };
 
-WindowOf window_of(const Circle& c, int align) noexcept {
+// Inlined where it is used: returned through memory, its small struct would
+// cost store-forwarding stalls.
+[[gnu::always_inline]] inline WindowOf window_of(const Circle& c, int align) noexcept {
   if (c.x == 0 && c.y == 0) return {{0, DIRECTIONS}, false};
   const std::uint64_t dist = square(c.x) + square(c.y);
   const std::uint64_t r_sq = square(c.r);
