@@ -38,21 +38,38 @@ std::uint64_t square(std::int32_t v) noexcept {
   return m * m;
 }
 
+// The window angles are estimated two circles at a time, without branches
+// (on random circles, branches on the octant would mostly be mispredicted).
+
 // atan(a) for 0 <= a <= 1 within 1e-5 radians (the polynomial of Abramowitz
 // and Stegun 4.4.49).
-double atan_unit(double a) noexcept {
-  const double a2 = a * a;
-  return a *
-         (0.9998660 + a2 * (-0.3302995 + a2 * (0.1801410 + a2 * (-0.0851330 + a2 * 0.0208351))));
+__m128d atan_unit(__m128d a) noexcept {
+  const __m128d a2 = _mm_mul_pd(a, a);
+  __m128d p = _mm_set1_pd(0.0208351);
+  p = _mm_add_pd(_mm_mul_pd(p, a2), _mm_set1_pd(-0.0851330));
+  p = _mm_add_pd(_mm_mul_pd(p, a2), _mm_set1_pd(0.1801410));
+  p = _mm_add_pd(_mm_mul_pd(p, a2), _mm_set1_pd(-0.3302995));
+  p = _mm_add_pd(_mm_mul_pd(p, a2), _mm_set1_pd(0.9998660));
+  return _mm_mul_pd(p, a);
+}
+
+__m128d select(__m128d mask, __m128d yes, __m128d no) noexcept {
+  return _mm_or_pd(_mm_and_pd(mask, yes), _mm_andnot_pd(mask, no));
 }
 
 // atan2(y, x) within 1e-5 radians, for (x, y) other than (0, 0).
-double estimate_atan2(double y, double x) noexcept {
-  const double ax = std::fabs(x);
-  const double ay = std::fabs(y);
-  double angle = ay <= ax ? atan_unit(ay / ax) : PI / 2 - atan_unit(ax / ay);
-  if (x < 0) angle = PI - angle;
-  return y < 0 ? -angle : angle;
+__m128d estimate_atan2(__m128d y, __m128d x) noexcept {
+  const __m128d sign = _mm_set1_pd(-0.0);
+  const __m128d ax = _mm_andnot_pd(sign, x);
+  const __m128d ay = _mm_andnot_pd(sign, y);
+  __m128d angle = atan_unit(_mm_div_pd(_mm_min_pd(ax, ay), _mm_max_pd(ax, ay)));
+  angle = select(_mm_cmpgt_pd(ay, ax), _mm_sub_pd(_mm_set1_pd(PI / 2), angle), angle);
+  angle = select(_mm_cmplt_pd(x, _mm_setzero_pd()), _mm_sub_pd(_mm_set1_pd(PI), angle), angle);
+  return _mm_or_pd(angle, _mm_and_pd(sign, y));
+}
+
+double lane(__m128d v, int i) noexcept {
+  return _mm_cvtsd_f64(i == 0 ? v : _mm_unpackhi_pd(v, v));
 }
 
 // floor(v) for v > -4096.
@@ -60,45 +77,58 @@ int floor_of(double v) noexcept {
   return static_cast<int>(v + 4096) - 4096;
 }
 
-// A circle's window, and whether it is narrow (see narrow_samples).
-struct WindowOf {
-  Window window;
-  bool narrow;
-};
+// The windows of circles c[0..n), rounded out to multiples of align, and
+// whether each is narrow (see narrow_samples).
+void windows_of(const Circle* c, int n, int align, Window* out, bool* narrow) noexcept {
+  for (int i = 0; i < n; i += 2) {
+    const Circle& a = c[i];
+    const Circle& b = c[i + 1 < n ? i + 1 : i];
+    const __m128d x = _mm_set_pd(b.x, a.x);
+    const __m128d y = _mm_set_pd(b.y, a.y);
+    const __m128d r = _mm_andnot_pd(_mm_set1_pd(-0.0), _mm_set_pd(b.r, a.r));
+    // Rounded squares suffice: where they misjudge whether the observer is
+    // inside, the half-width comes out within a hair of a quarter turn,
+    // and is taken as a half-plane either way.
+    const __m128d dist = _mm_add_pd(_mm_mul_pd(x, x), _mm_mul_pd(y, y));
+    const __m128d r_sq = _mm_mul_pd(r, r);
+    // asin(r / d), as the angle whose tangent is r / sqrt(d^2 - r^2); a
+    // quarter turn where the observer is on or inside the circle.
+    // A circle on the observer gets a full window below; until then, (0, 1)
+    // stands in for its (0, 0), so that no lane divides 0 by 0.
+    const __m128d origin = _mm_cmpeq_pd(dist, _mm_setzero_pd());
+    const __m128d one = _mm_set1_pd(1);
+    const __m128d leg =
+        select(origin, one, _mm_sqrt_pd(_mm_max_pd(_mm_sub_pd(dist, r_sq), _mm_setzero_pd())));
+    __m128d half = _mm_mul_pd(estimate_atan2(r, leg), _mm_set1_pd(samples_per_radian));
+    const __m128d quarter = _mm_set1_pd(DIRECTIONS / 4.0);
+    const __m128d plane =
+        _mm_or_pd(_mm_cmpge_pd(r_sq, dist), _mm_cmpgt_pd(half, _mm_set1_pd(half_plane_samples)));
+    half = _mm_add_pd(select(plane, quarter, half), _mm_set1_pd(margin_samples + estimate_samples));
+    // The centre's direction, measured like the sun's: from +y toward +x.
+    const __m128d centre =
+        _mm_mul_pd(estimate_atan2(x, select(origin, one, y)), _mm_set1_pd(samples_per_radian));
+    const __m128d low = _mm_sub_pd(centre, half);
+    const __m128d high = _mm_add_pd(centre, half);
 
-// Inlined where it is used: returned through memory, its small struct would
-// cost store-forwarding stalls.
-[[gnu::always_inline]] inline WindowOf window_of(const Circle& c, int align) noexcept {
-  if (c.x == 0 && c.y == 0) return {{0, DIRECTIONS}, false};
-  const std::uint64_t dist = square(c.x) + square(c.y);
-  const std::uint64_t r_sq = square(c.r);
-  double half = DIRECTIONS / 4.0;  // the observer is on or inside the circle
-  if (r_sq < dist) {
-    // asin(r / d), as the angle whose tangent is r / sqrt(d^2 - r^2).
-    const double r = std::fabs(static_cast<double>(c.r));
-    half = estimate_atan2(r, std::sqrt(static_cast<double>(dist - r_sq))) * samples_per_radian;
+    for (int k = 0; k < 2 && i + k < n; ++k) {
+      const Circle& ck = c[i + k];
+      int first = floor_of(lane(low, k));
+      int last = floor_of(lane(high, k)) + 2;
+      if ((align & (align - 1)) == 0) {
+        first &= -align;
+        last = (last + align - 1) & -align;
+      } else {
+        first -= ((first % align) + align) % align;
+        last += (align - ((last % align) + align) % align) % align;
+      }
+      const int wrap = first < 0 ? DIRECTIONS : 0;
+      Window w{first + wrap, last + wrap};
+      const bool full = (ck.x == 0 && ck.y == 0) || last - first >= DIRECTIONS;
+      if (full) w = {0, DIRECTIONS};
+      out[i + k] = w;
+      narrow[i + k] = !full && lane(half, k) <= narrow_samples;
+    }
   }
-  if (half > half_plane_samples) half = DIRECTIONS / 4.0;
-  half += margin_samples + estimate_samples;
-
-  // The centre's direction, measured like the sun's: from +y toward +x.
-  const double centre =
-      estimate_atan2(static_cast<double>(c.x), static_cast<double>(c.y)) * samples_per_radian;
-  int first = floor_of(centre - half);
-  int last = floor_of(centre + half) + 2;
-  if ((align & (align - 1)) == 0) {
-    first &= -align;
-    last = (last + align - 1) & -align;
-  } else {
-    first -= ((first % align) + align) % align;
-    last += (align - ((last % align) + align) % align) % align;
-  }
-  if (last - first >= DIRECTIONS) return {{0, DIRECTIONS}, false};
-  if (first < 0) {
-    first += DIRECTIONS;
-    last += DIRECTIONS;
-  }
-  return {{first, last}, half <= narrow_samples};
 }
 
 bool in_window(const Window& w, int t) noexcept {
@@ -121,13 +151,15 @@ struct CircleTerms {
 CircleTerms terms_of(const Circle& c) noexcept {
   const double dist = static_cast<double>(square(c.x) + square(c.y));
   const double r_sq = static_cast<double>(square(c.r));
-  const double eta = (dist + r_sq) * 0x1p-46;
+  // 2 sqrt(eta) = 2^-22 sqrt(dist + r_sq) <= 2^-22 (|x| + |y| + |r|).
+  const double sum = std::fabs(static_cast<double>(c.x)) + std::fabs(static_cast<double>(c.y)) +
+                     std::fabs(static_cast<double>(c.r));
   return {static_cast<double>(c.x),
           static_cast<double>(c.y),
           dist,
           r_sq,
           r_sq - dist,
-          2 * std::sqrt(eta) * (1 + 0x1p-40) + 1e-18};
+          sum * (0x1p-22 * (1 + 0x1p-40)) + 1e-18};
 }
 
 // --- Exact kernels -------------------------------------------------------
@@ -202,8 +234,8 @@ __attribute__((target("avx2"))) void exact_avx2(const Directions& dir, const Cir
 // by root_room, plus the circle's slack.
 
 template <bool wide>
-void bounds_sse2(const Directions& dir, const CircleTerms& c, int first, int last,
-                 double* root) noexcept {
+[[gnu::always_inline]] inline void bounds_sse2(const Directions& dir, const CircleTerms& c,
+                                               int first, int last, double* root) noexcept {
   const __m128d x = _mm_set1_pd(c.x);
   const __m128d y = _mm_set1_pd(c.y);
   const __m128d reach = _mm_set1_pd(c.reach);
@@ -274,8 +306,10 @@ __attribute__((target("avx2"), always_inline)) inline void add_avx2(double* root
 }
 
 template <bool wide>
-__attribute__((target("avx2"))) void bounds_avx2(const Directions& dir, const CircleTerms& c,
-                                                 int first, int last, double* root) noexcept {
+__attribute__((target("avx2"), always_inline)) inline void bounds_avx2(const Directions& dir,
+                                                                       const CircleTerms& c,
+                                                                       int first, int last,
+                                                                       double* root) noexcept {
   const __m256d x = _mm256_set1_pd(c.x);
   const __m256d y = _mm256_set1_pd(c.y);
   const __m256d reach = _mm256_set1_pd(c.reach);
@@ -294,30 +328,63 @@ __attribute__((target("avx2"))) void bounds_avx2(const Directions& dir, const Ci
   }
 }
 
-using ExactKernel = void (*)(const Directions&, const CircleTerms&, int, int, double*) noexcept;
-using BoundKernel = void (*)(const Directions&, const CircleTerms&, int, int, double*) noexcept;
-
-struct Kernels {
-  ExactKernel exact;
-  BoundKernel narrow;
-  BoundKernel wide;
-  int width;
-};
-
-Kernels kernels_of(SweepKernel k) noexcept {
-  if (k == SweepKernel::avx2) return {exact_avx2, bounds_avx2<false>, bounds_avx2<true>, 4};
-  return {exact_sse2, bounds_sse2<false>, bounds_sse2<true>, 2};
-}
-
 // Runs run(first, last) over a window, split where it wraps past 1440.
 template <typename Run>
-void over_window(const Window& w, Run run) noexcept {
+[[gnu::always_inline]] inline void over_window(const Window& w, Run run) noexcept {
   if (w.last <= DIRECTIONS) {
     run(w.first, w.last);
   } else {
     run(w.first, DIRECTIONS);
     run(0, w.last - DIRECTIONS);
   }
+}
+
+// The bound kernel of each of circles 0..n over its window, in one call so
+// that the per-circle work inlines.
+void all_bounds_sse2(const Directions& dir, const CircleTerms* terms, const Window* windows,
+                     const bool* narrow, int n, double* root) noexcept {
+  for (int i = 0; i < n; ++i) {
+    over_window(windows[i], [&](int first, int last) {
+      if (narrow[i]) {
+        bounds_sse2<false>(dir, terms[i], first, last, root);
+      } else {
+        bounds_sse2<true>(dir, terms[i], first, last, root);
+      }
+    });
+  }
+}
+
+__attribute__((target("avx2"))) void all_bounds_avx2(const Directions& dir,
+                                                     const CircleTerms* terms,
+                                                     const Window* windows, const bool* narrow,
+                                                     int n, double* root) noexcept {
+  for (int i = 0; i < n; ++i) {
+    const Window w = windows[i];
+    const bool split = w.last > DIRECTIONS;
+    const int end = split ? DIRECTIONS : w.last;
+    if (narrow[i]) {
+      bounds_avx2<false>(dir, terms[i], w.first, end, root);
+      if (split) bounds_avx2<false>(dir, terms[i], 0, w.last - DIRECTIONS, root);
+    } else {
+      bounds_avx2<true>(dir, terms[i], w.first, end, root);
+      if (split) bounds_avx2<true>(dir, terms[i], 0, w.last - DIRECTIONS, root);
+    }
+  }
+}
+
+using ExactKernel = void (*)(const Directions&, const CircleTerms&, int, int, double*) noexcept;
+using BoundKernels = void (*)(const Directions&, const CircleTerms*, const Window*, const bool*,
+                              int, double*) noexcept;
+
+struct Kernels {
+  ExactKernel exact;
+  BoundKernels bounds;
+  int width;
+};
+
+Kernels kernels_of(SweepKernel k) noexcept {
+  if (k == SweepKernel::avx2) return {exact_avx2, all_bounds_avx2, 4};
+  return {exact_sse2, all_bounds_sse2, 2};
 }
 
 // The cover of direction t, exactly as the formula computes it: the circles
@@ -343,9 +410,13 @@ double exact_cover_at(const Directions& dir, const CircleTerms* terms, const Win
 
 // The first direction where root is largest.
 int top_of(const double* root) noexcept {
-  __m128d m = _mm_load_pd(root);
-  for (int t = 2; t < DIRECTIONS; t += 2) m = _mm_max_pd(m, _mm_load_pd(root + t));
-  const __m128d top = _mm_max_pd(m, _mm_unpackhi_pd(m, m));
+  __m128d m[4];
+  for (int j = 0; j < 4; ++j) m[j] = _mm_load_pd(root + 2 * j);
+  for (int t = 8; t < DIRECTIONS; t += 8) {
+    for (int j = 0; j < 4; ++j) m[j] = _mm_max_pd(m[j], _mm_load_pd(root + t + 2 * j));
+  }
+  const __m128d m2 = _mm_max_pd(_mm_max_pd(m[0], m[1]), _mm_max_pd(m[2], m[3]));
+  const __m128d top = _mm_max_pd(m2, _mm_unpackhi_pd(m2, m2));
   const __m128d all = _mm_unpacklo_pd(top, top);
   int t = 0;
   while (_mm_movemask_pd(_mm_cmpeq_pd(_mm_load_pd(root + t), all)) == 0) t += 2;
@@ -357,11 +428,15 @@ int top_of(const double* root) noexcept {
 int directions_above(const double* root, double threshold, int skip, int* out) noexcept {
   const __m128d limit = _mm_set1_pd(threshold);
   int count = 0;
-  for (int t = 0; t < DIRECTIONS; t += 2) {
-    const int bits = _mm_movemask_pd(_mm_cmpge_pd(_mm_load_pd(root + t), limit));
+  for (int t = 0; t < DIRECTIONS; t += 8) {
+    const int bits = _mm_movemask_pd(_mm_cmpge_pd(_mm_load_pd(root + t), limit)) |
+                     _mm_movemask_pd(_mm_cmpge_pd(_mm_load_pd(root + t + 2), limit)) << 2 |
+                     _mm_movemask_pd(_mm_cmpge_pd(_mm_load_pd(root + t + 4), limit)) << 4 |
+                     _mm_movemask_pd(_mm_cmpge_pd(_mm_load_pd(root + t + 6), limit)) << 6;
     if (bits == 0) continue;
-    if ((bits & 1) != 0 && t != skip) out[count++] = t;
-    if ((bits & 2) != 0 && t + 1 != skip) out[count++] = t + 1;
+    for (int j = 0; j < 8; ++j) {
+      if ((bits >> j & 1) != 0 && t + j != skip) out[count++] = t + j;
+    }
   }
   return count;
 }
@@ -384,8 +459,10 @@ double exact_sweep(const Directions& dir, const Kernels& k, std::span<const Circ
   alignas(64) double cover[DIRECTIONS] = {};
   for (const Circle& c : circles) {
     const CircleTerms terms = terms_of(c);
-    over_window(window_of(c, k.width).window,
-                [&](int first, int last) { k.exact(dir, terms, first, last, cover); });
+    Window w;
+    bool narrow;
+    windows_of(&c, 1, k.width, &w, &narrow);
+    over_window(w, [&](int first, int last) { k.exact(dir, terms, first, last, cover); });
   }
   double best = 0;
   for (double v : cover) {
@@ -408,7 +485,10 @@ SweepKernel best_kernel() noexcept {
 }
 
 Window circle_window(const Circle& c, int align) noexcept {
-  return window_of(c, align).window;
+  Window w;
+  bool narrow;
+  windows_of(&c, 1, align, &w, &narrow);
+  return w;
 }
 
 double best_cover(std::span<const Circle> circles, SweepConfig config) noexcept {
@@ -423,20 +503,14 @@ double best_cover(std::span<const Circle> circles, SweepConfig config) noexcept 
   bool narrow[MAX_N];
   int samples = 0;
   double slack = 0;
+  windows_of(circles.data(), n, k.width, windows, narrow);
   for (int i = 0; i < n; ++i) {
-    const Circle& c = circles[static_cast<std::size_t>(i)];
-    terms[i] = terms_of(c);
-    const WindowOf w = window_of(c, k.width);
-    windows[i] = w.window;
-    narrow[i] = w.narrow;
-    samples += w.window.last - w.window.first;
+    terms[i] = terms_of(circles[static_cast<std::size_t>(i)]);
+    samples += windows[i].last - windows[i].first;
     slack += terms[i].slack;
   }
   alignas(64) double root[DIRECTIONS] = {};
-  for (int i = 0; i < n; ++i) {
-    const BoundKernel bounds = narrow[i] ? k.narrow : k.wide;
-    over_window(windows[i], [&](int first, int last) { bounds(dir, terms[i], first, last, root); });
-  }
+  k.bounds(dir, terms, windows, narrow, n, root);
 
   // cover[t] <= bound(t) = (2 * root[t] * root_room + slack) * rounding_room;
   // the exact cover where root is largest is a floor for the answer, and
