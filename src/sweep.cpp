@@ -339,42 +339,45 @@ template <typename Run>
   }
 }
 
-// The bound kernel of each of circles 0..n over its window, in one call so
-// that the per-circle work inlines.
-void all_bounds_sse2(const Directions& dir, const CircleTerms* terms, const Window* windows,
-                     const bool* narrow, int n, double* root) noexcept {
-  for (int i = 0; i < n; ++i) {
-    over_window(windows[i], [&](int first, int last) {
-      if (narrow[i]) {
-        bounds_sse2<false>(dir, terms[i], first, last, root);
-      } else {
-        bounds_sse2<true>(dir, terms[i], first, last, root);
-      }
-    });
+// A part of a circle's window: directions [first, last) of circle `circle`,
+// within 0..1440, first and last multiples of the kernel's width.
+struct Span {
+  int circle;
+  int first;
+  int last;
+};
+
+// The bound kernel over each span, in one call so that the work per span
+// inlines.
+void all_bounds_sse2(const Directions& dir, const CircleTerms* terms, const bool* narrow,
+                     const Span* spans, int count, double* root) noexcept {
+  for (int j = 0; j < count; ++j) {
+    const Span& p = spans[j];
+    if (narrow[p.circle]) {
+      bounds_sse2<false>(dir, terms[p.circle], p.first, p.last, root);
+    } else {
+      bounds_sse2<true>(dir, terms[p.circle], p.first, p.last, root);
+    }
   }
 }
 
 __attribute__((target("avx2"))) void all_bounds_avx2(const Directions& dir,
-                                                     const CircleTerms* terms,
-                                                     const Window* windows, const bool* narrow,
-                                                     int n, double* root) noexcept {
-  for (int i = 0; i < n; ++i) {
-    const Window w = windows[i];
-    const bool split = w.last > DIRECTIONS;
-    const int end = split ? DIRECTIONS : w.last;
-    if (narrow[i]) {
-      bounds_avx2<false>(dir, terms[i], w.first, end, root);
-      if (split) bounds_avx2<false>(dir, terms[i], 0, w.last - DIRECTIONS, root);
+                                                     const CircleTerms* terms, const bool* narrow,
+                                                     const Span* spans, int count,
+                                                     double* root) noexcept {
+  for (int j = 0; j < count; ++j) {
+    const Span& p = spans[j];
+    if (narrow[p.circle]) {
+      bounds_avx2<false>(dir, terms[p.circle], p.first, p.last, root);
     } else {
-      bounds_avx2<true>(dir, terms[i], w.first, end, root);
-      if (split) bounds_avx2<true>(dir, terms[i], 0, w.last - DIRECTIONS, root);
+      bounds_avx2<true>(dir, terms[p.circle], p.first, p.last, root);
     }
   }
 }
 
 using ExactKernel = void (*)(const Directions&, const CircleTerms&, int, int, double*) noexcept;
-using BoundKernels = void (*)(const Directions&, const CircleTerms*, const Window*, const bool*,
-                              int, double*) noexcept;
+using BoundKernels = void (*)(const Directions&, const CircleTerms*, const bool*, const Span*, int,
+                              double*) noexcept;
 
 struct Kernels {
   ExactKernel exact;
@@ -509,14 +512,87 @@ double best_cover(std::span<const Circle> circles, SweepConfig config) noexcept 
     samples += windows[i].last - windows[i].first;
     slack += terms[i].slack;
   }
+
+  // First a coarse bound without any work per direction: a chord is at most
+  // the diameter, so cover[t] <= (diameters[t] + slack) * rounding_room,
+  // where diameters[t] sums 2 |r| (exactly, in integers) over the windows
+  // that hold t. The exact cover where that is largest is a first floor;
+  // only the blocks of four directions where the coarse bound reaches it
+  // stay live for the finer bounds.
+  std::int64_t steps[DIRECTIONS + 1] = {};
+  for (int i = 0; i < n; ++i) {
+    const std::int64_t diameter =
+        2 * std::abs(static_cast<std::int64_t>(circles[static_cast<std::size_t>(i)].r));
+    const Window w = windows[i];
+    steps[w.first] += diameter;
+    if (w.last <= DIRECTIONS) {
+      steps[w.last] -= diameter;
+    } else {
+      steps[DIRECTIONS] -= diameter;
+      steps[0] += diameter;
+      steps[w.last - DIRECTIONS] -= diameter;
+    }
+  }
+  std::int64_t diameters[DIRECTIONS];
+  std::int64_t running = 0;
+  std::int64_t widest_sum = -1;
+  int widest = 0;
+  for (int t = 0; t < DIRECTIONS; ++t) {
+    running += steps[t];
+    diameters[t] = running;
+    if (running > widest_sum) {
+      widest_sum = running;
+      widest = t;
+    }
+  }
+  const double first_floor = exact_cover_at(dir, terms, windows, n, widest);
+  // diameters[t] < coarse_threshold makes the coarse bound fall below the
+  // first floor (the spare 2^-38 covers the threshold's own roundings).
+  const double coarse_threshold = first_floor * (1 - 0x1p-38) - slack * rounding_room;
+  // For each block b of four directions, the first live block at or after
+  // it, and the last live block before it (-1 where there is none).
+  constexpr int blocks = DIRECTIONS / 4;
+  int next_live[blocks + 1];
+  int last_live[blocks + 1];
+  next_live[blocks] = blocks;
+  for (int b = blocks - 1; b >= 0; --b) {
+    const int t = 4 * b;
+    const std::int64_t most = std::max(std::max(diameters[t], diameters[t + 1]),
+                                       std::max(diameters[t + 2], diameters[t + 3]));
+    next_live[b] = static_cast<double>(most) >= coarse_threshold ? b : next_live[b + 1];
+  }
+  last_live[0] = -1;
+  for (int b = 0; b < blocks; ++b) last_live[b + 1] = next_live[b] == b ? b : last_live[b];
+
+  // Then the finer bounds, over each window trimmed to its live blocks.
+  // Dead blocks between live ones are computed too and may hold part of a
+  // sum, and root stays 0 in the others: none of those directions can hold
+  // the answer, and whatever is evaluated there exactly is still a cover.
+  Span spans[2 * MAX_N];
+  int span_count = 0;
+  const auto add_span = [&](int circle, int first, int last) {
+    const int from = next_live[first / 4];
+    const int to = last_live[(last + 3) / 4];  // the last live block before last
+    if (from > to) return;
+    spans[span_count++] = {circle, std::max(first, 4 * from), std::min(last, 4 * to + 4)};
+  };
+  for (int i = 0; i < n; ++i) {
+    const Window w = windows[i];
+    if (w.last <= DIRECTIONS) {
+      add_span(i, w.first, w.last);
+    } else {
+      add_span(i, w.first, DIRECTIONS);
+      add_span(i, 0, w.last - DIRECTIONS);
+    }
+  }
   alignas(64) double root[DIRECTIONS] = {};
-  k.bounds(dir, terms, windows, narrow, n, root);
+  k.bounds(dir, terms, narrow, spans, span_count, root);
 
   // cover[t] <= bound(t) = (2 * root[t] * root_room + slack) * rounding_room;
   // the exact cover where root is largest is a floor for the answer, and
   // only the directions whose bound reaches that floor can hold it.
   const int top = top_of(root);
-  const double floor = exact_cover_at(dir, terms, windows, n, top);
+  const double floor = std::max(first_floor, exact_cover_at(dir, terms, windows, n, top));
   // bound(t) < floor wherever root[t] < threshold (the spare 2^-38 of the
   // floor covers the roundings of the threshold itself).
   const double threshold = (floor * (1 - 0x1p-38) - slack * rounding_room) / (2 * root_room);
