@@ -131,8 +131,12 @@ void windows_of(const Circle* c, int n, int align, Window* out, bool* narrow) no
   }
 }
 
+// Without branches: whether a given circle's window holds t is close to a
+// coin toss for the predictor.
 bool in_window(const Window& w, int t) noexcept {
-  return (t >= w.first && t < w.last) || t + DIRECTIONS < w.last;
+  const auto length = static_cast<unsigned>(w.last - w.first);
+  return (static_cast<unsigned>(t - w.first) < length) |
+         (static_cast<unsigned>(t + DIRECTIONS - w.first) < length);
 }
 
 // What the kernels need of one circle, as the formula's doubles.
@@ -533,18 +537,14 @@ double best_cover(std::span<const Circle> circles, SweepConfig config) noexcept 
       steps[w.last - DIRECTIONS] -= diameter;
     }
   }
-  std::int64_t diameters[DIRECTIONS];
+  // The sums are below 2^42, so exact as doubles too.
+  alignas(64) double diameters[DIRECTIONS];
   std::int64_t running = 0;
-  std::int64_t widest_sum = -1;
-  int widest = 0;
   for (int t = 0; t < DIRECTIONS; ++t) {
     running += steps[t];
-    diameters[t] = running;
-    if (running > widest_sum) {
-      widest_sum = running;
-      widest = t;
-    }
+    diameters[t] = static_cast<double>(running);
   }
+  const int widest = top_of(diameters);
   const double first_floor = exact_cover_at(dir, terms, windows, n, widest);
   // diameters[t] < coarse_threshold makes the coarse bound fall below the
   // first floor (the spare 2^-38 covers the threshold's own roundings).
@@ -557,9 +557,9 @@ double best_cover(std::span<const Circle> circles, SweepConfig config) noexcept 
   next_live[blocks] = blocks;
   for (int b = blocks - 1; b >= 0; --b) {
     const int t = 4 * b;
-    const std::int64_t most = std::max(std::max(diameters[t], diameters[t + 1]),
-                                       std::max(diameters[t + 2], diameters[t + 3]));
-    next_live[b] = static_cast<double>(most) >= coarse_threshold ? b : next_live[b + 1];
+    const double most = std::max(std::max(diameters[t], diameters[t + 1]),
+                                 std::max(diameters[t + 2], diameters[t + 3]));
+    next_live[b] = most >= coarse_threshold ? b : next_live[b + 1];
   }
   last_live[0] = -1;
   for (int b = 0; b < blocks; ++b) last_live[b + 1] = next_live[b] == b ? b : last_live[b];
