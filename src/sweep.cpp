@@ -517,49 +517,46 @@ double best_cover(std::span<const Circle> circles, SweepConfig config) noexcept 
     slack += terms[i].slack;
   }
 
-  // First a coarse bound without any work per direction: a chord is at most
-  // the diameter, so cover[t] <= (diameters[t] + slack) * rounding_room,
-  // where diameters[t] sums 2 |r| (exactly, in integers) over the windows
-  // that hold t. The exact cover where that is largest is a first floor;
-  // only the blocks of four directions where the coarse bound reaches it
-  // stay live for the finer bounds.
-  std::int64_t steps[DIRECTIONS + 1] = {};
+  // First a coarse bound without any work per direction, by blocks of four
+  // directions: a chord is at most the diameter, so in block b, cover[t] <=
+  // (diameters[b] + slack) * rounding_room, where diameters[b] sums 2 |r|
+  // (exactly, in integers) over the windows that meet the block. The exact
+  // cover in the block where that is largest is a first floor; only the
+  // blocks where the coarse bound reaches it stay live for the finer bounds.
+  constexpr int blocks = DIRECTIONS / 4;
+  std::int64_t steps[blocks + 1] = {};
   for (int i = 0; i < n; ++i) {
     const std::int64_t diameter =
         2 * std::abs(static_cast<std::int64_t>(circles[static_cast<std::size_t>(i)].r));
     const Window w = windows[i];
-    steps[w.first] += diameter;
+    steps[w.first / 4] += diameter;
     if (w.last <= DIRECTIONS) {
-      steps[w.last] -= diameter;
+      steps[(w.last + 3) / 4] -= diameter;
     } else {
-      steps[DIRECTIONS] -= diameter;
+      steps[blocks] -= diameter;
       steps[0] += diameter;
-      steps[w.last - DIRECTIONS] -= diameter;
+      steps[(w.last - DIRECTIONS + 3) / 4] -= diameter;
     }
   }
-  // The sums are below 2^42, so exact as doubles too.
-  alignas(64) double diameters[DIRECTIONS];
+  double diameters[blocks];  // below 2^50, so exact as doubles too
   std::int64_t running = 0;
-  for (int t = 0; t < DIRECTIONS; ++t) {
-    running += steps[t];
-    diameters[t] = static_cast<double>(running);
+  int widest = 0;
+  for (int b = 0; b < blocks; ++b) {
+    running += steps[b];
+    diameters[b] = static_cast<double>(running);
+    widest = diameters[b] > diameters[widest] ? b : widest;
   }
-  const int widest = top_of(diameters);
-  const double first_floor = exact_cover_at(dir, terms, windows, n, widest);
-  // diameters[t] < coarse_threshold makes the coarse bound fall below the
+  const double first_floor = exact_cover_at(dir, terms, windows, n, 4 * widest + 1);
+  // diameters[b] < coarse_threshold makes the coarse bound fall below the
   // first floor (the spare 2^-38 covers the threshold's own roundings).
   const double coarse_threshold = first_floor * (1 - 0x1p-38) - slack * rounding_room;
-  // For each block b of four directions, the first live block at or after
-  // it, and the last live block before it (-1 where there is none).
-  constexpr int blocks = DIRECTIONS / 4;
+  // For each block b, the first live block at or after it, and the last
+  // live block before it (-1 where there is none).
   int next_live[blocks + 1];
   int last_live[blocks + 1];
   next_live[blocks] = blocks;
   for (int b = blocks - 1; b >= 0; --b) {
-    const int t = 4 * b;
-    const double most = std::max(std::max(diameters[t], diameters[t + 1]),
-                                 std::max(diameters[t + 2], diameters[t + 3]));
-    next_live[b] = most >= coarse_threshold ? b : next_live[b + 1];
+    next_live[b] = diameters[b] >= coarse_threshold ? b : next_live[b + 1];
   }
   last_live[0] = -1;
   for (int b = 0; b < blocks; ++b) last_live[b + 1] = next_live[b] == b ? b : last_live[b];
