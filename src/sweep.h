@@ -14,19 +14,23 @@ namespace kelvo {
 // order, with proj = (x*sun_x + y*sun_y) / length[t]. Each circle is only
 // evaluated in a window of directions around its centre's direction that
 // holds every direction it can count in; inside the window the exact tests
-// still decide. Returns 0 for no circles. Does not allocate or throw.
+// still decide, and directions that cannot hold the largest cover are
+// skipped (see SweepConfig). Returns 0 for no circles. Does not allocate or
+// throw.
 double best_cover(std::span<const Circle> circles) noexcept;
 
-// How the sweep evaluates a circle over its window: two directions at a time
-// (the x86-64 baseline) or four at a time (AVX2, where the processor has it).
+// The vector width of the kernels: two directions at a time (the x86-64
+// baseline, SSE2) or four (AVX2, where the processor has it; the bounds take
+// eight single-precision square roots at a time there).
 enum class SweepKernel { sse2, avx2 };
 
 struct SweepConfig {
   SweepKernel kernel;
-  // First bound every direction's cover from above and below without
-  // division or double square root, then evaluate exactly only the
-  // directions whose upper bound reaches the largest lower bound (falling
+  // True: bound every direction's cover from above, coarsely by the
+  // diameters and then finely without division, and evaluate exactly only
+  // the directions whose bound reaches the best exact cover found (falling
   // back to the exact sweep of every window when those are too many).
+  // False: the exact sweep of every window.
   bool bounds;
 };
 
@@ -37,7 +41,7 @@ bool kernel_available(SweepKernel k) noexcept;
 SweepKernel best_kernel() noexcept;
 
 // best_cover computed one given way, whose kernel must be available. Every
-// way gives the same bits. At most MAX_N circles are taken.
+// way gives the same bits. Beyond MAX_N circles, only the exact sweep runs.
 double best_cover(std::span<const Circle> circles, SweepConfig config) noexcept;
 
 // The directions whose index t lies in [first, last) with t counted modulo
