@@ -50,6 +50,13 @@ class ByteReader {
   // Consumes the byte that peek() just returned.
   void advance() noexcept { ++cur_; }
 
+  // The bytes buffered and not consumed yet, [buffered(), buffered_end()),
+  // for readers that scan them in place; consume_to(p) consumes up to p, a
+  // pointer into that range or its end.
+  const unsigned char* buffered() const noexcept { return cur_; }
+  const unsigned char* buffered_end() const noexcept { return end_; }
+  void consume_to(const unsigned char* p) noexcept { cur_ = p; }
+
   // Bytes consumed so far.
   std::size_t consumed() const noexcept { return taken_ - static_cast<std::size_t>(end_ - cur_); }
   bool read_failed() const noexcept { return source_->read_failed(); }

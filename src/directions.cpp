@@ -22,6 +22,9 @@ Directions make_directions() noexcept {
     d.sun_x[t] = sun_x;
     d.sun_y[t] = sun_y;
     d.length[t] = std::sqrt(sun_x * sun_x + sun_y * sun_y);
+    d.inv_length[t] = 1 / d.length[t];
+    d.unit_x[t] = sun_x / d.length[t];
+    d.unit_y[t] = sun_y / d.length[t];
   }
   return d;
 }

@@ -13,6 +13,12 @@ struct Directions {
   alignas(64) double sun_x[DIRECTIONS];
   alignas(64) double sun_y[DIRECTIONS];
   alignas(64) double length[DIRECTIONS];
+  // For estimates with a known error only, never in place of the division
+  // by length[t]: 1 / length[t] and the unit vector sun / length[t], each
+  // rounded.
+  alignas(64) double inv_length[DIRECTIONS];
+  alignas(64) double unit_x[DIRECTIONS];
+  alignas(64) double unit_y[DIRECTIONS];
 };
 
 // The table, computed on first use with the platform's sin, cos and sqrt at

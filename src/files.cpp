@@ -32,7 +32,39 @@ bool write_all(int fd, const char* data, std::size_t size) noexcept {
   return true;
 }
 
+// Reads up to cap bytes, fewer only at the end of the file; -1 on an error.
+ssize_t read_full(int fd, unsigned char* buf, std::size_t cap) noexcept {
+  std::size_t got = 0;
+  while (got < cap) {
+    const ssize_t n = ::read(fd, buf + got, cap - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return static_cast<ssize_t>(got);
+}
+
 }  // namespace
+
+bool identical_files(const char* a, const char* b) noexcept {
+  const int fa = ::open(a, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fb = ::open(b, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  bool same = fa >= 0 && fb >= 0;
+  static unsigned char block_a[1 << 16];
+  static unsigned char block_b[1 << 16];
+  while (same) {
+    const ssize_t na = read_full(fa, block_a, sizeof block_a);
+    const ssize_t nb = read_full(fb, block_b, sizeof block_b);
+    same = na >= 0 && na == nb && std::memcmp(block_a, block_b, static_cast<std::size_t>(na)) == 0;
+    if (na < static_cast<ssize_t>(sizeof block_a)) break;
+  }
+  if (fa >= 0) ::close(fa);
+  if (fb >= 0) ::close(fb);
+  return same;
+}
 
 InputFile::InputFile(const char* name) noexcept
     : reader_(*this, std::span<unsigned char>(buffer_, sizeof buffer_)) {

@@ -61,6 +61,10 @@ class InputFile final : public ByteSource {
   ByteReader reader_;
 };
 
+// True when files a and b can both be opened and read to their ends and hold
+// the same bytes. Never blocks on a FIFO. Does not allocate or throw.
+bool identical_files(const char* a, const char* b) noexcept;
+
 // A report or copy file, written a line at a time.
 //
 // The name is created, or emptied if it exists, unless it is a symbolic link,

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "case_check.h"
+#include "command_path.h"
 #include "files.h"
 #include "run.h"
 #include "verdict.h"
@@ -26,12 +27,17 @@ kelvo::OutputFile tempfile("kelvo.tmp", kelvo::OutputFile::Flushing::buffered,
 // Set when a case's answer is missing or wrong; never cleared.
 bool bad = false;
 
+// The presentation comparison. The files are compared here first, so that the
+// comparison tool only runs, with its fixed command, when it can find them
+// identical; "CORRECT!" needs both to say so.
 class DiffComparison final : public kelvo::Comparison {
  public:
   bool identical() noexcept override {
+    if (!kelvo::identical_files("kelvo.out", "kelvo.tmp")) return false;
     // With SIGCHLD ignored, as a parent process may leave it, system() cannot
     // collect the status and would report identical files as different.
     std::signal(SIGCHLD, SIG_DFL);
+    kelvo::keep_absolute_path_entries();
     return std::system("diff kelvo.out kelvo.tmp > /dev/null 2>&1") == 0;
   }
 };

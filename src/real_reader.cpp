@@ -112,7 +112,16 @@ RealRead read_real(ByteReader& in) noexcept {
     --shift;
   }
   const long long total = static_cast<long long>(clamp_exponent(shift + exponent));
-  std::snprintf(text + length, sizeof text - static_cast<std::size_t>(length), "e%lld", total);
+  // The exponent, written out by hand: |total| is at most exponent_clamp.
+  text[length++] = 'e';
+  if (total < 0) text[length++] = '-';
+  char written[24];
+  int count = 0;
+  for (long long e = total < 0 ? -total : total; count == 0 || e != 0; e /= 10) {
+    written[count++] = static_cast<char>('0' + e % 10);
+  }
+  while (count > 0) text[length++] = written[--count];
+  text[length] = '\0';
 
   const double value = std::strtod(text, nullptr);
   if (std::isinf(value)) return {false, 0.0};

@@ -14,8 +14,35 @@ namespace kelvo {
 // order, with proj = (x*sun_x + y*sun_y) / length[t]. Each circle is only
 // evaluated in a window of directions around its centre's direction that
 // holds every direction it can count in; inside the window the exact tests
-// still decide. Returns 0 for no circles. Does not allocate or throw.
+// still decide, and directions that cannot hold the largest cover are
+// skipped (see SweepConfig). Returns 0 for no circles. Does not allocate or
+// throw.
 double best_cover(std::span<const Circle> circles) noexcept;
+
+// The vector width of the kernels: two directions at a time (the x86-64
+// baseline, SSE2) or four (AVX2, where the processor has it; the bounds take
+// eight single-precision square roots at a time there).
+enum class SweepKernel { sse2, avx2 };
+
+struct SweepConfig {
+  SweepKernel kernel;
+  // True: bound every direction's cover from above, coarsely by the
+  // diameters and then finely without division, and evaluate exactly only
+  // the directions whose bound reaches the best exact cover found (falling
+  // back to the exact sweep of every window when those are too many).
+  // False: the exact sweep of every window.
+  bool bounds;
+};
+
+// True when kernel k can run on this processor.
+bool kernel_available(SweepKernel k) noexcept;
+
+// The widest kernel this processor runs, chosen once.
+SweepKernel best_kernel() noexcept;
+
+// best_cover computed one given way, whose kernel must be available. Every
+// way gives the same bits. Beyond MAX_N circles, only the exact sweep runs.
+double best_cover(std::span<const Circle> circles, SweepConfig config) noexcept;
 
 // The directions whose index t lies in [first, last) with t counted modulo
 // 1440, where a circle can count: first <= last, last - first <= 1440.
@@ -24,8 +51,10 @@ struct Window {
   int last;
 };
 
-// The window of circle c, widened by two samples beyond where its chord can
-// exist and rounded out to multiples of `align` (a divisor of 1440).
+// The window of circle c, widened by a little more than two samples beyond
+// where its chord can exist and rounded out to multiples of `align` (a
+// divisor of 1440). Its angles are estimated (within 1e-5 radians), not
+// taken from libm.
 Window circle_window(const Circle& c, int align) noexcept;
 
 }  // namespace kelvo

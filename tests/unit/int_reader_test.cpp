@@ -87,5 +87,36 @@ TEST(ReadInt, MatchesStreamExtraction) {
   }
 }
 
+// Long texts read token after token, so that most reads find their whole
+// token in the buffer (and some find it cut by the buffer's end): every
+// read gives what `>> int` gives and leaves the same bytes behind.
+TEST(ReadInt, TokenSequencesMatchStreamExtraction) {
+  std::mt19937 rng(777);
+  const std::string alphabet = "0123456789012345678901234567890123456789+- \n\t.x";
+  for (int i = 0; i < 3000; ++i) {
+    std::string text;
+    const int len = static_cast<int>(rng() % 200);
+    for (int k = 0; k < len; ++k) text += alphabet[rng() % alphabet.size()];
+    // Now and then numbers at the bounds of the range, anywhere.
+    if (rng() % 3 == 0) {
+      text.insert(rng() % (text.size() + 1),
+                  rng() % 2 == 0 ? " -2147483648 -2147483649 " : " 2147483647 2147483648 ");
+    }
+    std::istringstream stream(text);
+    StringInput in(text, rng() % 3 == 0 ? 1 + rng() % 40 : 0, 16 + rng() % 100);
+    for (int token = 0;; ++token) {
+      int expected = 0;
+      const bool stream_ok = static_cast<bool>(stream >> expected);
+      const IntRead r = read_int(in.reader());
+      ASSERT_EQ(r.status == IntStatus::ok, stream_ok) << '"' << text << "\" token " << token;
+      if (!stream_ok) break;
+      ASSERT_EQ(r.value, expected) << '"' << text << "\" token " << token;
+    }
+    stream.clear();
+    std::string rest((std::istreambuf_iterator<char>(stream)), {});
+    ASSERT_EQ(in.rest(), rest) << '"' << text << '"';
+  }
+}
+
 }  // namespace
 }  // namespace kelvo

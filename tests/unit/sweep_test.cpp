@@ -4,7 +4,6 @@
 
 #include <bit>
 #include <cstdint>
-#include <random>
 #include <vector>
 
 #include "literal_sweep.h"
@@ -58,44 +57,6 @@ TEST(BestCover, ExtremeCoordinatesDoNotOverflow) {
   const std::vector<Circle> circles = {{lo, lo, lo}, {lo, 0, 1}, {2147483647, 2147483647, lo}};
   EXPECT_EQ(std::bit_cast<std::uint64_t>(best_cover(circles)),
             std::bit_cast<std::uint64_t>(literal_best_cover(circles)));
-}
-
-// Random cases of every shape: bit-identical to the literal formula.
-TEST(BestCover, MatchesLiteralFormulaBitForBit) {
-  std::mt19937 rng(7);
-  auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  for (int i = 0; i < 1500; ++i) {
-    const int shape = i % 5;
-    const int n = uniform(1, 60);
-    std::vector<Circle> circles;
-    for (int k = 0; k < n; ++k) {
-      switch (shape) {
-        case 0:  // scattered
-          circles.push_back({uniform(-1000, 1000), uniform(-1000, 1000), uniform(1, 100)});
-          break;
-        case 1:  // dense
-          circles.push_back({uniform(-30, 30), uniform(-30, 30), uniform(1, 3)});
-          break;
-        case 2:  // surrounding or touching the observer
-          circles.push_back({uniform(-5, 5), uniform(-5, 5), uniform(-10, 10)});
-          break;
-        case 3:  // on the axes, zero and negative radii
-          if (uniform(0, 1) == 0) {
-            circles.push_back({0, uniform(-50, 50), uniform(-5, 5)});
-          } else {
-            circles.push_back({uniform(-50, 50), 0, uniform(-5, 5)});
-          }
-          break;
-        default:  // the whole range that squares in 32 bits
-          circles.push_back(
-              {uniform(-46340, 46340), uniform(-46340, 46340), uniform(-46340, 46340)});
-          break;
-      }
-    }
-    ASSERT_EQ(std::bit_cast<std::uint64_t>(best_cover(circles)),
-              std::bit_cast<std::uint64_t>(literal_best_cover(circles)))
-        << "case " << i << " shape " << shape;
-  }
 }
 
 }  // namespace

@@ -74,6 +74,14 @@ TEST(ThreeDecimal, MatchesCLibrary) {
     check(-v);
     if (std::ldexp(1.0, 43) - v > 0.01) break;
   }
+  for (int i = 0; i < 50000; ++i) {  // decimal values such as answers have
+    check(static_cast<double>(rng() % 100000000) / 1000);
+    check(static_cast<double>(rng() % 1000000) / 16);  // many exact halves
+  }
+  for (double v : {0.0005, 0.0015, 0.0025, 1e-300, 9007199254740991.0, 9007199254740993.0}) {
+    check(v);
+    check(-v);
+  }
   check(std::numeric_limits<double>::denorm_min());
   check(-std::numeric_limits<double>::min());
   check(4294967296.0 * 200);

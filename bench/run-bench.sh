@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Times the whole kelvo-verifier process against kelvo-verifier-literal (the
+# literal formula behind standard streams) on heavy generated judging
+# directories, after checking that both leave the same report and copy and
+# return the same verdict.
+#
+#   bench/run-bench.sh [BUILD_DIR] [RUNS]
+#
+# BUILD_DIR defaults to build-bench at the top of the repository; RUNS (5)
+# is how many timed runs each command gets, taken in turn (A B A B ...).
+# KELVO_BENCH_CASES (400) sets the cases per heavy file and
+# KELVO_BENCH_EMPTY_CASES (a million) those of the file of empty cases, where
+# the literal verifier, which spends about 25 s on a million, gets at most 3
+# runs. KELVO_BENCH_MICRO=1 also runs the
+# Google Benchmark of the sweep alone. Prints medians; never fails on a slow
+# machine.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-"$root/build-bench"}
+runs=${2:-5}
+cases=${KELVO_BENCH_CASES:-400}
+empty_cases=${KELVO_BENCH_EMPTY_CASES:-1000000}
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKELVO_BUILD_BENCH=ON >/dev/null
+cmake --build "$build" -j "$(nproc)" >/dev/null
+verifier="$build/kelvo-verifier"
+literal="$build/bench/kelvo-verifier-literal"
+generate="$build/bench/kelvo-bench-cases"
+if [[ ! -x "$literal" ]]; then
+  echo "run-bench: $literal was not built (is Google Benchmark installed?)" >&2
+  exit 1
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Wall seconds of one run of $2 in directory $1, read from bash's own clock
+# where it has one (no process to start for it), else from date.
+time_once() {
+  local start end
+  cd "$1"
+  if [[ -n ${EPOCHREALTIME:-} ]]; then
+    start=$EPOCHREALTIME
+    "$2" >/dev/null 2>&1 </dev/null || true
+    end=$EPOCHREALTIME
+  else
+    start=$(date +%s.%N)
+    "$2" >/dev/null 2>&1 </dev/null || true
+    end=$(date +%s.%N)
+  fi
+  cd - >/dev/null
+  awk -v a="${start/,/.}" -v b="${end/,/.}" 'BEGIN { printf "%.6f\n", b - a }'
+}
+
+median() {
+  sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# Runs a command once in a copy of the directory; prints its exit status.
+outcome() {
+  local dir=$1 cmd=$2 out=$3 status=0
+  rm -rf "$out"
+  mkdir "$out"
+  cp "$dir/kelvo.in" "$dir/kelvo.out" "$out/"
+  (cd "$out" && "$cmd" >/dev/null 2>&1 </dev/null) || status=$?
+  echo "$status"
+}
+
+printf '%-12s %8s %14s %14s %12s %12s %8s\n' shape cases "program ms" "literal ms" \
+  "program us" "literal us" ratio
+for shape in scattered dense surrounding empty; do
+  dir="$work/$shape"
+  mkdir "$dir"
+  n=$cases
+  if [[ $shape == empty ]]; then n=$empty_cases; fi
+  (cd "$dir" && "$generate" "$shape" "$n" 20240601)
+
+  # Same verdict, same report, same copy.
+  a=$(outcome "$dir" "$verifier" "$work/a")
+  b=$(outcome "$dir" "$literal" "$work/b")
+  if [[ $a != "$b" ]] || ! cmp -s "$work/a/kelvo-verifier.out" "$work/b/kelvo-verifier.out" ||
+    ! cmp -s "$work/a/kelvo.tmp" "$work/b/kelvo.tmp"; then
+    echo "run-bench: $shape: the two verifiers disagree (exit $a against $b)" >&2
+    exit 1
+  fi
+  verdict=$(tail -n 1 "$work/a/kelvo-verifier.out")
+
+  literal_runs=$runs
+  if [[ $shape == empty && $literal_runs -gt 3 ]]; then literal_runs=3; fi
+  : >"$work/ta"
+  : >"$work/tb"
+  time_once "$dir" "$verifier" >/dev/null  # warm-up
+  for ((i = 0; i < runs; i++)); do
+    time_once "$dir" "$verifier" >>"$work/ta"
+    if ((i < literal_runs)); then time_once "$dir" "$literal" >>"$work/tb"; fi
+  done
+  ta=$(median <"$work/ta")
+  tb=$(median <"$work/tb")
+  awk -v s="$shape" -v n="$n" -v a="$ta" -v b="$tb" -v v="$verdict" 'BEGIN {
+    printf "%-12s %8d %14.2f %14.2f %12.3f %12.3f %7.1fx  %s\n",
+      s, n, a * 1000, b * 1000, a / n * 1e6, b / n * 1e6, b / a, v }'
+  rm -rf "$dir"
+done
+echo "medians of $runs runs (the literal verifier: at most 3 on the file of empty cases);"
+echo "per-case times are whole-process times divided by the cases"
+
+if [[ ${KELVO_BENCH_MICRO:-0} == 1 ]]; then
+  "$build/bench/kelvo_sweep_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+fi

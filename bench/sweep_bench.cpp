@@ -1,0 +1,54 @@
+// The expected answer of one case of MAX_N circles, per input shape: the
+// literal formula against the program's sweep.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+#include "literal_sweep.h"
+#include "shapes.h"
+#include "sweep.h"
+
+namespace {
+
+using kelvo::bench::Shape;
+
+// A fixed set of cases per shape, cycled through so that no single case's
+// window layout decides the figure.
+const std::vector<std::vector<kelvo::Circle>>& cases_of(Shape s) {
+  static std::vector<std::vector<kelvo::Circle>> sets[3];
+  auto& set = sets[static_cast<int>(s)];
+  if (set.empty()) {
+    std::mt19937_64 rng(2024 + static_cast<unsigned>(s));
+    for (int i = 0; i < 16; ++i) set.push_back(kelvo::bench::make_case(s, rng));
+  }
+  return set;
+}
+
+template <typename Sweep>
+void run(benchmark::State& state, Shape s, Sweep sweep) {
+  const auto& cases = cases_of(s);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(sweep(cases[i]));
+    i = (i + 1) % cases.size();
+  }
+  state.SetLabel(std::string(kelvo::bench::shape_name(s)));
+}
+
+void BM_Literal(benchmark::State& state) {
+  run(state, static_cast<Shape>(state.range(0)),
+      [](const auto& c) { return kelvo::testing::literal_best_cover(c); });
+}
+
+void BM_Sweep(benchmark::State& state) {
+  run(state, static_cast<Shape>(state.range(0)),
+      [](const auto& c) { return kelvo::best_cover(c); });
+}
+
+BENCHMARK(BM_Literal)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Sweep)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,1 @@
+[[ ! -e ran-planted-diff ]]

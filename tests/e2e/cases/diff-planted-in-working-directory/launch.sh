@@ -1,0 +1,1 @@
+PATH=".:$PATH" exec "$1"
