@@ -45,6 +45,25 @@ CaseStream& CaseStream::operator>>(std::int32_t& value) noexcept {
   return *this;
 }
 
+int CaseStream::read_buffered_circles(Circle* c, int count) noexcept {
+  if (status_ != IntStatus::ok) return 0;
+  const unsigned char* p = in_->buffered();
+  const unsigned char* const end = in_->buffered_end();
+  int i = 0;
+  for (; i < count; ++i) {
+    const unsigned char* q = p;
+    Circle next;
+    if (!scan_buffered_int(q, end, next.x) || !scan_buffered_int(q, end, next.y) ||
+        !scan_buffered_int(q, end, next.r)) {
+      break;
+    }
+    c[i] = next;
+    p = q;
+  }
+  in_->consume_to(p);
+  return i;
+}
+
 CaseStream& operator>>(CaseStream& in, Circle& c) noexcept {
   std::int32_t* fields[] = {&c.x, &c.y, &c.r};
   for (int i = 0; i < 3; ++i) {
@@ -66,6 +85,10 @@ CaseRead read_case(CaseStream& in, Case& out) {
   }
   out.count = count;
   for (int i = 0; i < count; ++i) {
+    // Most circles are read in place, a buffer at a time; the extractions
+    // take each one that is not (at a buffer's end, or in a rarer form).
+    i += in.read_buffered_circles(out.c.data() + i, count - i);
+    if (i == count) break;
     if (!(in >> out.c[static_cast<std::size_t>(i)])) {
       const std::string what = field_names[in.failed_field()];
       return {CaseStatus::bad_file,

@@ -39,6 +39,13 @@ class CaseStream {
   int failed_field() const noexcept { return failed_field_; }
   bool read_failed() const noexcept { return in_->read_failed(); }
 
+  // Reads whole circles (x, y, r) into c[0..count) while the input buffer
+  // holds them in the form scan_buffered_int takes, exactly as the
+  // extractions would read them; stops before the first circle it cannot
+  // read so and returns how many it read. Never fails: the extractions go on
+  // from there.
+  int read_buffered_circles(Circle* c, int count) noexcept;
+
  private:
   friend CaseStream& operator>>(CaseStream&, Circle&) noexcept;
   ByteReader* in_;

@@ -1,7 +1,9 @@
 // Reading one integer with the semantics of formatted `>> int` extraction.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "byte_reader.h"
 
@@ -25,5 +27,44 @@ struct IntRead {
 // unread. Accepts exactly what that extraction accepts (leading zeros, "+7",
 // "-0", -2147483648) and fails where it fails. Does not allocate or throw.
 IntRead read_int(ByteReader& in) noexcept;
+
+// Reads an integer in place from buffered bytes [p, end) when they hold it
+// whole, with fewer than eight digits and a byte after them: then it is
+// exactly what read_int would read (such a number always fits), p moves past
+// it and the result is true. Otherwise p moves past the leading white space
+// only and the result is false. For readers that scan a buffer in place.
+inline bool scan_buffered_int(const unsigned char*& p, const unsigned char* end,
+                              std::int32_t& value) noexcept {
+  const unsigned char* s = p;
+  while (s != end && is_space(*s)) ++s;
+  p = s;
+  if (end - s < 9) return false;
+  const bool negative = *s == '-';
+  const unsigned char* const q = s + ((*s == '-' || *s == '+') ? 1 : 0);
+
+  // Eight bytes from q, the first in the lowest byte (x86-64 is
+  // little-endian). Digits become 0..9 in each byte; any other byte gets its
+  // top bit set, either its own or from adding 0x76 (no carry leaves a
+  // digit's byte, so the lowest flagged byte is the first that is not a
+  // digit).
+  std::uint64_t x;
+  std::memcpy(&x, q, sizeof x);
+  x ^= 0x3030303030303030;
+  const std::uint64_t other = ((x + 0x7676767676767676) | x) & 0x8080808080808080;
+  if (other == 0) return false;
+  const int digits = std::countr_zero(other) / 8;
+  if (digits == 0) return false;
+
+  // The digits moved to the top bytes, then combined in pairs, fours and
+  // eights, the first digit the most significant.
+  std::uint64_t v = x << (64 - 8 * digits);
+  v = ((v & 0x0F0F0F0F0F0F0F0F) * 2561) >> 8;
+  v = ((v & 0x00FF00FF00FF00FF) * 6553601) >> 16;
+  v = ((v & 0x0000FFFF0000FFFF) * 42949672960001) >> 32;
+  const auto magnitude = static_cast<std::int32_t>(v);
+  value = negative ? -magnitude : magnitude;
+  p = q + digits;
+  return true;
+}
 
 }  // namespace kelvo

@@ -9,6 +9,7 @@ namespace kelvo {
 namespace {
 
 using testing::StringInput;
+using namespace std::string_literals;
 
 struct BadFileCase {
   const char* text;
@@ -65,6 +66,65 @@ TEST(ReadCase, ReadsCasesInOrderAndStopsAtZero) {
 
   EXPECT_EQ(read_case(stream, data).status, CaseStatus::end_of_cases);
   EXPECT_EQ(in.rest(), " junk never read");
+}
+
+// Circles read in place from the buffer must read as the extractions read
+// them (a chunk of 1 byte leaves them nothing to read in place), whatever
+// the buffer boundaries and forms, and leave the same bytes unread.
+// 30 circles in signed and unsigned forms, past the 64-byte buffer.
+std::string many_circles() {
+  std::string s = "30";
+  const char* const signs[] = {"+", "-", ""};
+  for (int i = 0; i < 90; ++i) {
+    s.append(i % 4 == 0 ? "\n" : "  ");
+    s.append(signs[i % 3]);
+    s.append(std::to_string(i * 7919 % 100003));
+  }
+  s.append(" 0");
+  return s;
+}
+
+const std::string circle_texts[] = {
+    "3\n1 2 3\n-4 +5 -6\n7 8 9\n0 rest"s,
+    "2 0000001 -0000002 +0000003 00000004 12345678 -1234567 0 rest"s,
+    "2 -2147483648 2147483647 1 2 3 4\t0\v\f\r rest"s,
+    "4 1 2 3 4 5 6 7 8 9 10 11 12 0"s,
+    "3 1 2 3 4 5 6 7 8 +-9 0"s,
+    "3 1 2 3 4 5 6 7 8 2147483648 0"s,
+    "3 1 2 3 4 5 6 7 8 - 9 0"s,
+    "3 1 2 3 4 5 6 7 8"s,
+    "3 1 2 3 4 5 6 7 8 9"s,
+    "2 1 2 3x 4 5 6 0"s,
+    "2 1 2 3.5 4 5 6 0"s,
+    "2 1 2 3\0 4 5 6 0"s,
+    many_circles(),
+    "5 -1 -2 -3 -4 -5 -6 -7 -8 -9 -10 -11 -12 -13 -14 -15 0"s,
+};
+
+TEST(ReadCase, CirclesReadInPlaceMatchTheExtractions) {
+  for (const std::string& bytes : circle_texts) {
+    const std::string& text = bytes;
+    StringInput slow(bytes, 1);
+    CaseStream slow_stream(slow.reader());
+    Case want;
+    const CaseRead want_read = read_case(slow_stream, want);
+    const std::string want_rest = slow.rest();
+    for (std::size_t chunk : {0U, 2U, 3U, 5U, 9U, 10U, 11U, 17U, 40U}) {
+      StringInput fast(bytes, chunk);
+      CaseStream fast_stream(fast.reader());
+      Case got;
+      const CaseRead got_read = read_case(fast_stream, got);
+      EXPECT_EQ(got_read.status, want_read.status) << text << " chunk " << chunk;
+      EXPECT_EQ(got_read.problem, want_read.problem) << text << " chunk " << chunk;
+      EXPECT_EQ(got.count, want.count) << text << " chunk " << chunk;
+      for (std::size_t i = 0; i < want.circles().size(); ++i) {
+        EXPECT_EQ(got.c[i].x, want.c[i].x) << text << " chunk " << chunk << " circle " << i;
+        EXPECT_EQ(got.c[i].y, want.c[i].y) << text << " chunk " << chunk << " circle " << i;
+        EXPECT_EQ(got.c[i].r, want.c[i].r) << text << " chunk " << chunk << " circle " << i;
+      }
+      EXPECT_EQ(fast.rest(), want_rest) << text << " chunk " << chunk;
+    }
+  }
 }
 
 TEST(ReadCase, ReportLineNamesTheCase) {
