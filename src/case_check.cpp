@@ -1,5 +1,11 @@
 #include "case_check.h"
 
+#include <emmintrin.h>
+
+#include <bit>
+#include <cstddef>
+#include <cstring>
+
 #include "sweep.h"
 #include "three_decimal.h"
 
@@ -7,6 +13,47 @@ namespace kelvo {
 namespace {
 
 constexpr const char* field_names[] = {"x", "y", "r"};
+
+static_assert(sizeof(Circle) == 3 * sizeof(std::int32_t), "circles are read as integer triples");
+
+// The block reader looks at 64 bytes and loads 8 from any of them.
+constexpr std::ptrdiff_t block_reach = 64 + 8;
+
+// One bit per byte of the 64 at p (bit j for p[j]): digits, the bytes that
+// may stand between digits (white space that extraction skips, and signs),
+// signs, and minus signs.
+struct ByteClasses {
+  std::uint64_t digit;
+  std::uint64_t between;
+  std::uint64_t sign;
+  std::uint64_t minus;
+};
+
+std::uint64_t bits_of(__m128i mask, int part) noexcept {
+  return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(mask)) & 0xFFFF)
+         << (16 * part);
+}
+
+ByteClasses classes_of(const unsigned char* p) noexcept {
+  ByteClasses m{0, 0, 0, 0};
+  for (int part = 0; part < 4; ++part) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
+    // Unsigned b - base <= span, as min(b - base, span) == b - base.
+    const auto within = [&](char base, char span) {
+      const __m128i d = _mm_sub_epi8(b, _mm_set1_epi8(base));
+      return _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(span)), d);
+    };
+    const __m128i minus = _mm_cmpeq_epi8(b, _mm_set1_epi8('-'));
+    const __m128i sign = _mm_or_si128(minus, _mm_cmpeq_epi8(b, _mm_set1_epi8('+')));
+    const __m128i space =
+        _mm_or_si128(within('\t', '\r' - '\t'), _mm_cmpeq_epi8(b, _mm_set1_epi8(' ')));
+    m.digit |= bits_of(within('0', 9), part);
+    m.between |= bits_of(_mm_or_si128(space, sign), part);
+    m.sign |= bits_of(sign, part);
+    m.minus |= bits_of(minus, part);
+  }
+  return m;
+}
 
 // What went wrong with one failed extraction, naming the value that was due.
 std::string describe_failure(const CaseStream& in, std::string_view what) {
@@ -46,22 +93,61 @@ CaseStream& CaseStream::operator>>(std::int32_t& value) noexcept {
 }
 
 int CaseStream::read_buffered_circles(Circle* c, int count) noexcept {
-  if (status_ != IntStatus::ok) return 0;
+  if (status_ != IntStatus::ok || count <= 0) return 0;
   const unsigned char* p = in_->buffered();
   const unsigned char* const end = in_->buffered_end();
-  int i = 0;
-  for (; i < count; ++i) {
-    const unsigned char* q = p;
-    Circle next;
-    if (!scan_buffered_int(q, end, next.x) || !scan_buffered_int(q, end, next.y) ||
-        !scan_buffered_int(q, end, next.r)) {
-      break;
+  const int need = 3 * count;
+  std::int32_t values[3 * MAX_N];
+  const unsigned char* after[3 * MAX_N];  // just after each integer read
+  int k = 0;                              // integers read
+  // p is always just after an integer's digits (or where this started, just
+  // after the count's), so p[0] is not a digit.
+  while (k < need) {
+    if (end - p >= block_reach) {
+      // The integers of 64 bytes at once: digit runs from the byte classes,
+      // each parsed on its own. Bytes before `valid` are digits, white space
+      // or signs followed by a digit; a run taken ends before it and before
+      // the block's last byte, and is at most seven digits long: then the
+      // extractions read the same sign, digits and end.
+      const ByteClasses m = classes_of(p);
+      const std::uint64_t bad = ~(m.digit | m.between) | (m.sign & ~(m.digit >> 1));
+      const int valid = std::countr_zero(bad);  // 64 when none is bad
+      const int limit = valid < 63 ? valid : 63;
+      const std::uint64_t minus_before = m.minus << 1;  // bit j: p[j - 1] is '-'
+      std::uint64_t starts = m.digit & ~(m.digit << 1);
+      int taken = 0;  // the end of the last run taken
+      while (starts != 0) {
+        const int s = std::countr_zero(starts);
+        const int length = std::countr_zero(~(m.digit >> s));
+        if (s + length > limit || length > 7) break;
+        std::uint64_t x;
+        std::memcpy(&x, p + s, sizeof x);
+        const auto magnitude =
+            static_cast<std::uint32_t>(digits_value(x ^ 0x3030303030303030, length));
+        const auto negative = static_cast<std::uint32_t>(minus_before >> s & 1);
+        values[k] = static_cast<std::int32_t>((magnitude ^ (0 - negative)) + negative);
+        taken = s + length;
+        after[k] = p + taken;
+        starts &= starts - 1;
+        if (++k == need) break;
+      }
+      if (taken > 0) {
+        p += taken;
+        continue;
+      }
     }
-    c[i] = next;
+    // One integer at a time near the buffer's end, after a block of white
+    // space, or where the block could not be read.
+    const unsigned char* q = p;
+    if (!scan_buffered_int(q, end, values[k])) break;
     p = q;
+    after[k++] = p;
   }
-  in_->consume_to(p);
-  return i;
+  const int circles = k / 3;
+  if (circles == 0) return 0;
+  std::memcpy(c, values, static_cast<std::size_t>(circles) * sizeof(Circle));
+  in_->consume_to(after[3 * circles - 1]);
+  return circles;
 }
 
 CaseStream& operator>>(CaseStream& in, Circle& c) noexcept {

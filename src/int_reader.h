@@ -28,6 +28,18 @@ struct IntRead {
 // "-0", -2147483648) and fails where it fails. Does not allocate or throw.
 IntRead read_int(ByteReader& in) noexcept;
 
+// The number written by the first `digits` (1 to 7) bytes of x, which hold
+// a decimal digit's value (0..9) each, the first digit in the lowest byte.
+inline std::int32_t digits_value(std::uint64_t x, int digits) noexcept {
+  // The digits moved to the top bytes, then combined in pairs, fours and
+  // eights, the first digit the most significant.
+  std::uint64_t v = x << (64 - 8 * digits);
+  v = ((v & 0x0F0F0F0F0F0F0F0F) * 2561) >> 8;
+  v = ((v & 0x00FF00FF00FF00FF) * 6553601) >> 16;
+  v = ((v & 0x0000FFFF0000FFFF) * 42949672960001) >> 32;
+  return static_cast<std::int32_t>(v);
+}
+
 // Reads an integer in place from buffered bytes [p, end) when they hold it
 // whole, with fewer than eight digits and a byte after them: then it is
 // exactly what read_int would read (such a number always fits), p moves past
@@ -55,13 +67,7 @@ inline bool scan_buffered_int(const unsigned char*& p, const unsigned char* end,
   const int digits = std::countr_zero(other) / 8;
   if (digits == 0) return false;
 
-  // The digits moved to the top bytes, then combined in pairs, fours and
-  // eights, the first digit the most significant.
-  std::uint64_t v = x << (64 - 8 * digits);
-  v = ((v & 0x0F0F0F0F0F0F0F0F) * 2561) >> 8;
-  v = ((v & 0x00FF00FF00FF00FF) * 6553601) >> 16;
-  v = ((v & 0x0000FFFF0000FFFF) * 42949672960001) >> 32;
-  const auto magnitude = static_cast<std::int32_t>(v);
+  const std::int32_t magnitude = digits_value(x, digits);
   value = negative ? -magnitude : magnitude;
   p = q + digits;
   return true;

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "case_check.h"
 #include "test_support.h"
@@ -101,16 +105,72 @@ const std::string circle_texts[] = {
     "5 -1 -2 -3 -4 -5 -6 -7 -8 -9 -10 -11 -12 -13 -14 -15 0"s,
 };
 
+// Case files of `circles` circles whose integers and separators are drawn
+// from tables of forms, some with a bad integer or byte where `bad` says.
+std::string drawn_case(unsigned seed, int circles, int bad) {
+  const char* const separators[] = {" ", " ", " ", "\n", "  ", "\t", "\r\n", "\v", "\f", "   \n  "};
+  const char* const signs[] = {"", "", "-", "+"};
+  const char* const numbers[] = {
+      "0",       "7",        "42",       "999",        "1000",       "123456",        "1234567",
+      "0000009", "00000009", "12345678", "2147483647", "2147483648", "0000000000012", "65536",
+      "3",       "1"};
+  const char* const bad_tokens[] = {"x", "1.5", "+-3", "--3", "- 3", "3x"};
+  std::uint64_t state = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+  const auto draw = [&](std::size_t n) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<std::size_t>(state >> 33) % n;
+  };
+  std::string s = std::to_string(circles);
+  for (int i = 0; i < 3 * circles; ++i) {
+    s += separators[draw(std::size(separators))];
+    if (i == bad) {
+      s += bad_tokens[draw(std::size(bad_tokens))];
+      if (draw(2) == 0) s.push_back('\0');
+    } else {
+      s += signs[draw(std::size(signs))];
+      s += numbers[draw(std::size(numbers))];
+    }
+  }
+  s += " 0 rest";
+  return s;
+}
+
+std::vector<std::string> texts_to_compare() {
+  std::vector<std::string> texts(std::begin(circle_texts), std::end(circle_texts));
+  for (unsigned seed = 0; seed < 40; ++seed) {
+    const int circles = 1 + static_cast<int>(seed * 37 % 200);
+    texts.push_back(drawn_case(
+        seed, circles,
+        seed % 3 == 0 ? static_cast<int>(seed * 101 % (3 * static_cast<unsigned>(circles))) : -1));
+  }
+  return texts;
+}
+
 TEST(ReadCase, CirclesReadInPlaceMatchTheExtractions) {
-  for (const std::string& bytes : circle_texts) {
+  for (const std::string& bytes : texts_to_compare()) {
     const std::string& text = bytes;
     StringInput slow(bytes, 1);
     CaseStream slow_stream(slow.reader());
     Case want;
     const CaseRead want_read = read_case(slow_stream, want);
     const std::string want_rest = slow.rest();
-    for (std::size_t chunk : {0U, 2U, 3U, 5U, 9U, 10U, 11U, 17U, 40U}) {
-      StringInput fast(bytes, chunk);
+    for (const auto& [chunk, buffer] : {std::pair<std::size_t, std::size_t>{0, 64},
+                                        {2, 64},
+                                        {3, 64},
+                                        {5, 64},
+                                        {9, 64},
+                                        {10, 64},
+                                        {11, 64},
+                                        {17, 64},
+                                        {40, 64},
+                                        {0, 4096},
+                                        {71, 4096},
+                                        {72, 4096},
+                                        {73, 4096},
+                                        {100, 4096},
+                                        {1000, 4096},
+                                        {0, 200}}) {
+      StringInput fast(bytes, chunk, buffer);
       CaseStream fast_stream(fast.reader());
       Case got;
       const CaseRead got_read = read_case(fast_stream, got);
