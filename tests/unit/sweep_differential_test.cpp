@@ -99,6 +99,24 @@ const Shape shapes[] = {
      [](Rng& g) {
        return Circle{uniform(g, -46340, 46340), uniform(g, -46340, 46340), uniform(g, 0, 3)};
      }},
+    {"about 2^26, where squares stop being exact in doubles, and beyond",
+     [](Rng& g) {
+       const auto coordinate = [&g] {
+         switch (uniform(g, 0, 3)) {
+           case 0:
+             return uniform(g, (1 << 26) - 3, (1 << 26) + 3);
+           case 1:
+             return uniform(g, -(1 << 26) - 3, -(1 << 26) + 3);
+           case 2:
+             return uniform(g, INT32_MIN, INT32_MAX);
+           default:
+             return uniform(g, -1000, 1000);
+         }
+       };
+       const int x = coordinate();
+       const int y = coordinate();
+       return Circle{x, y, coordinate()};
+     }},
     {"mixed", [](Rng& g) {
        switch (uniform(g, 0, 3)) {
          case 0:
