@@ -225,18 +225,7 @@ TEST(CircleWindow, HoldsEveryDirectionWhereTheCircleCounts) {
     const Circle c = shape.circle(rng);
     const Window windows[] = {circle_window(c, 1), circle_window(c, 2), circle_window(c, 4)};
     for (int t = 0; t < DIRECTIONS; ++t) {
-      // The literal formula for this one circle at direction t.
-      const double angle = (static_cast<double>(t) * (2 * PI)) / 1440;
-      const double sun_x = std::sin(angle) * 500;
-      const double sun_y = std::cos(angle) * 500;
-      const double proj = (static_cast<double>(c.x) * sun_x + static_cast<double>(c.y) * sun_y) /
-                          std::sqrt(sun_x * sun_x + sun_y * sun_y);
-      if (proj < 0) continue;
-      const std::int64_t x = c.x;
-      const std::int64_t y = c.y;
-      const std::int64_t r = c.r;
-      const double dist_sq = static_cast<double>(x * x + y * y) - proj * proj;
-      if (dist_sq > static_cast<double>(r * r)) continue;
+      if (!testing::literal_chord(c, testing::literal_sun(t))) continue;
       for (const Window& w : windows) {
         const bool inside = (t >= w.first && t < w.last) || t + DIRECTIONS < w.last;
         ASSERT_TRUE(inside) << shape.name << " (" << c.x << ", " << c.y << ", " << c.r
