@@ -18,20 +18,6 @@ bool same_file(const FileId& a, const FileId& b) noexcept {
   return a.valid && b.valid && a.device == b.device && a.inode == b.inode;
 }
 
-// Writes all of [data, data + size), retrying short writes.
-bool write_all(int fd, const char* data, std::size_t size) noexcept {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // Reads up to cap bytes, fewer only at the end of the file; -1 on an error.
 ssize_t read_full(int fd, unsigned char* buf, std::size_t cap) noexcept {
   std::size_t got = 0;
@@ -48,6 +34,18 @@ ssize_t read_full(int fd, unsigned char* buf, std::size_t cap) noexcept {
 }
 
 }  // namespace
+
+bool write_all(int fd, std::string_view text) noexcept {
+  while (!text.empty()) {
+    const ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
 
 bool identical_files(const char* a, const char* b) noexcept {
   const int fa = ::open(a, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -136,14 +134,17 @@ OutputFile::OutputFile(const char* name, Flushing flushing,
   id_ = id_of(st);
 }
 
+OutputFile::OutputFile(StandardOutput) noexcept
+    : fd_(STDOUT_FILENO), owned_(false), flushing_(Flushing::buffered) {}
+
 OutputFile::~OutputFile() {
   if (fd_ < 0) return;
   flush();
-  ::close(fd_);
+  if (owned_) ::close(fd_);
 }
 
 void OutputFile::hand_over(const char* data, std::size_t size) noexcept {
-  if (!write_failed_) write_failed_ = !write_all(fd_, data, size);
+  if (!write_failed_) write_failed_ = !write_all(fd_, {data, size});
 }
 
 void OutputFile::line(std::string_view text) noexcept {

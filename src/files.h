@@ -61,6 +61,10 @@ class InputFile final : public ByteSource {
   ByteReader reader_;
 };
 
+// Writes all of `text` to fd, retrying short and interrupted writes. Returns
+// false on an error.
+bool write_all(int fd, std::string_view text) noexcept;
+
 // True when files a and b can both be opened and read to their ends and hold
 // the same bytes. Never blocks on a FIFO. Does not allocate or throw.
 bool identical_files(const char* a, const char* b) noexcept;
@@ -81,6 +85,9 @@ class OutputFile final : public LineSink {
 
   // `others` are the files of the run opened before this one.
   OutputFile(const char* name, Flushing flushing, std::initializer_list<FileId> others) noexcept;
+  // Standard output, buffered, which is written but never closed.
+  struct StandardOutput {};
+  explicit OutputFile(StandardOutput) noexcept;
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
@@ -100,6 +107,7 @@ class OutputFile final : public LineSink {
   void hand_over(const char* data, std::size_t size) noexcept;
 
   int fd_ = -1;
+  bool owned_ = true;
   FileId id_;
   Flushing flushing_;
   bool write_failed_ = false;

@@ -4,8 +4,6 @@
 
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -33,51 +31,12 @@ constexpr std::string_view help_text =
     "verifier would answer JUDGE ERROR; the reason goes to standard error);\n"
     "64 wrong usage; 74 standard output could not be written.\n";
 
-bool write_all(int fd, std::string_view text) noexcept {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 void complain(std::string_view text) noexcept {
   std::string line = "kelvo-expected: ";
   line += text;
   line += '\n';
-  (void)write_all(STDERR_FILENO, line);
+  (void)kelvo::write_all(STDERR_FILENO, line);
 }
-
-// Standard output through a large buffer: answers are many and short.
-class BufferedOutput final : public kelvo::LineSink {
- public:
-  ~BufferedOutput() { flush(); }
-  void line(std::string_view text) noexcept override {
-    if (used_ + text.size() + 1 > sizeof buffer_) flush();
-    if (text.size() + 1 > sizeof buffer_) {
-      failed_ = failed_ || !write_all(STDOUT_FILENO, text) || !write_all(STDOUT_FILENO, "\n");
-      return;
-    }
-    text.copy(buffer_ + used_, text.size());
-    used_ += text.size();
-    buffer_[used_++] = '\n';
-  }
-  // Returns false when anything written so far was lost.
-  bool flush() noexcept {
-    if (used_ > 0) failed_ = failed_ || !write_all(STDOUT_FILENO, {buffer_, used_});
-    used_ = 0;
-    return !failed_;
-  }
-
- private:
-  char buffer_[1 << 16];
-  std::size_t used_ = 0;
-  bool failed_ = false;
-};
 
 int run(const char* case_file) {
   const bool from_stdin = std::string_view(case_file) == "-";
@@ -88,7 +47,8 @@ int run(const char* case_file) {
     return exit_bad_case_file;
   }
   kelvo::CaseStream cases(input.reader());
-  BufferedOutput out;
+  // Answers are many and short: standard output is written in large blocks.
+  kelvo::OutputFile out(kelvo::OutputFile::StandardOutput{});
   const kelvo::ExpectedRun result = kelvo::write_expected_answers(cases, out);
   const bool written = out.flush();
   if (result.last == kelvo::CaseStep::judge_error) {
@@ -107,16 +67,16 @@ int run(const char* case_file) {
 int main(int argc, char** argv) {
   const char* case_file = "kelvo.in";
   if (argc > 2) {
-    (void)write_all(STDERR_FILENO, usage_line);
+    (void)kelvo::write_all(STDERR_FILENO, usage_line);
     return exit_usage;
   }
   if (argc == 2) {
     const std::string_view arg = argv[1];
     if (arg == "--help" || arg == "-h") {
-      return write_all(STDOUT_FILENO, help_text) ? exit_ok : exit_write_failed;
+      return kelvo::write_all(STDOUT_FILENO, help_text) ? exit_ok : exit_write_failed;
     }
     if (arg.size() > 1 && arg[0] == '-') {
-      (void)write_all(STDERR_FILENO, usage_line);
+      (void)kelvo::write_all(STDERR_FILENO, usage_line);
       return exit_usage;
     }
     case_file = argv[1];
