@@ -199,10 +199,9 @@ CaseStep solve(CaseFiles& files, int id) {
     return CaseStep::judge_error;
   }
 
-  const std::string number = std::to_string(id);
   const RealRead answer = files.answers.next();
   if (!answer.ok) {
-    files.report.line("missing Case " + number);
+    files.report.line("missing Case " + std::to_string(id));
     files.report.line("WRONG ANSWER");
     files.bad = true;
     return CaseStep::next;
@@ -212,7 +211,7 @@ CaseStep solve(CaseFiles& files, int id) {
   // missing answer reports no expected value.
   const double best_cover = kelvo::best_cover(data.circles());
   if (!within_tolerance(answer.value, best_cover)) {
-    files.report.line("Case " + number);
+    files.report.line("Case " + std::to_string(id));
     files.report.line(std::string("WRONG ANSWER: ").append(three_decimal(answer.value).view()));
     files.report.line(std::string("EXPECTING: ").append(three_decimal(best_cover).view()));
     files.report.line("WRONG ANSWER");
