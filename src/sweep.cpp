@@ -3,6 +3,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -32,11 +33,6 @@ constexpr double half_plane_samples = DIRECTIONS / 4.0 - 2 * margin_samples;
 // direction: there the centre is in front of the observer at every
 // direction, by far more than any rounding.
 constexpr double narrow_samples = DIRECTIONS / 4.0 - 20;
-
-std::uint64_t square(std::int32_t v) noexcept {
-  const auto m = static_cast<std::uint64_t>(v < 0 ? -static_cast<std::int64_t>(v) : v);
-  return m * m;
-}
 
 // The window angles are estimated two circles at a time, without branches
 // (on random circles, branches on the octant would mostly be mispredicted).
@@ -68,102 +64,185 @@ __m128d estimate_atan2(__m128d y, __m128d x) noexcept {
   return _mm_or_pd(angle, _mm_and_pd(sign, y));
 }
 
-double lane(__m128d v, int i) noexcept {
-  return _mm_cvtsd_f64(i == 0 ? v : _mm_unpackhi_pd(v, v));
+// floor(v) of each lane as 32-bit integers in the low half, for v > -4096.
+__m128i floor_pair(__m128d v) noexcept {
+  return _mm_cvttpd_epi32(_mm_add_pd(v, _mm_set1_pd(4096)));
 }
 
-// floor(v) for v > -4096.
-int floor_of(double v) noexcept {
-  return static_cast<int>(v + 4096) - 4096;
+// The doubles of lanes 0 and 1, or 2 and 3, of four 32-bit integers.
+__m128d low_pair(__m128i v) noexcept {
+  return _mm_cvtepi32_pd(v);
+}
+__m128d high_pair(__m128i v) noexcept {
+  return _mm_cvtepi32_pd(_mm_srli_si128(v, 8));
 }
 
-// The windows of circles c[0..n), rounded out to multiples of align, and
-// whether each is narrow (see narrow_samples).
-void windows_of(const Circle* c, int n, int align, Window* out, bool* narrow) noexcept {
-  for (int i = 0; i < n; i += 2) {
-    const Circle& a = c[i];
-    const Circle& b = c[i + 1 < n ? i + 1 : i];
-    const __m128d x = _mm_set_pd(b.x, a.x);
-    const __m128d y = _mm_set_pd(b.y, a.y);
-    const __m128d r = _mm_andnot_pd(_mm_set1_pd(-0.0), _mm_set_pd(b.r, a.r));
-    // Rounded squares suffice: where they misjudge whether the observer is
-    // inside, the half-width comes out within a hair of a quarter turn,
-    // and is taken as a half-plane either way.
-    const __m128d dist = _mm_add_pd(_mm_mul_pd(x, x), _mm_mul_pd(y, y));
-    const __m128d r_sq = _mm_mul_pd(r, r);
-    // asin(r / d), as the angle whose tangent is r / sqrt(d^2 - r^2); a
-    // quarter turn where the observer is on or inside the circle.
-    // A circle on the observer gets a full window below; until then, (0, 1)
-    // stands in for its (0, 0), so that no lane divides 0 by 0.
-    const __m128d origin = _mm_cmpeq_pd(dist, _mm_setzero_pd());
-    const __m128d one = _mm_set1_pd(1);
-    const __m128d leg =
-        select(origin, one, _mm_sqrt_pd(_mm_max_pd(_mm_sub_pd(dist, r_sq), _mm_setzero_pd())));
-    __m128d half = _mm_mul_pd(estimate_atan2(r, leg), _mm_set1_pd(samples_per_radian));
-    const __m128d quarter = _mm_set1_pd(DIRECTIONS / 4.0);
-    const __m128d plane =
-        _mm_or_pd(_mm_cmpge_pd(r_sq, dist), _mm_cmpgt_pd(half, _mm_set1_pd(half_plane_samples)));
-    half = _mm_add_pd(select(plane, quarter, half), _mm_set1_pd(margin_samples + estimate_samples));
-    // The centre's direction, measured like the sun's: from +y toward +x.
-    const __m128d centre =
-        _mm_mul_pd(estimate_atan2(x, select(origin, one, y)), _mm_set1_pd(samples_per_radian));
-    const __m128d low = _mm_sub_pd(centre, half);
-    const __m128d high = _mm_add_pd(centre, half);
+// A pair of lanes of the window computation.
+struct WindowPair {
+  __m128d low;   // the window's first angle, in samples
+  __m128d high;  // its last angle, in samples
+  __m128d half;  // its half-width, margins included, in samples
+};
 
-    for (int k = 0; k < 2 && i + k < n; ++k) {
-      const Circle& ck = c[i + k];
-      int first = floor_of(lane(low, k));
-      int last = floor_of(lane(high, k)) + 2;
-      if ((align & (align - 1)) == 0) {
-        first &= -align;
-        last = (last + align - 1) & -align;
+WindowPair window_pair(__m128d x, __m128d y, __m128d r) noexcept {
+  // Rounded squares suffice: where they misjudge whether the observer is
+  // inside, the half-width comes out within a hair of a quarter turn, and
+  // is taken as a half-plane either way.
+  const __m128d dist = _mm_add_pd(_mm_mul_pd(x, x), _mm_mul_pd(y, y));
+  const __m128d r_sq = _mm_mul_pd(r, r);
+  // asin(r / d), as the angle whose tangent is r / sqrt(d^2 - r^2); a
+  // quarter turn where the observer is on or inside the circle. A circle on
+  // the observer gets a full window later; until then, (0, 1) stands in for
+  // its (0, 0), so that no lane divides 0 by 0.
+  const __m128d origin = _mm_cmpeq_pd(dist, _mm_setzero_pd());
+  const __m128d one = _mm_set1_pd(1);
+  const __m128d leg =
+      select(origin, one, _mm_sqrt_pd(_mm_max_pd(_mm_sub_pd(dist, r_sq), _mm_setzero_pd())));
+  __m128d half = _mm_mul_pd(estimate_atan2(r, leg), _mm_set1_pd(samples_per_radian));
+  const __m128d plane =
+      _mm_or_pd(_mm_cmpge_pd(r_sq, dist), _mm_cmpgt_pd(half, _mm_set1_pd(half_plane_samples)));
+  half = _mm_add_pd(select(plane, _mm_set1_pd(DIRECTIONS / 4.0), half),
+                    _mm_set1_pd(margin_samples + estimate_samples));
+  // The centre's direction, measured like the sun's: from +y toward +x.
+  const __m128d centre =
+      _mm_mul_pd(estimate_atan2(x, select(origin, one, y)), _mm_set1_pd(samples_per_radian));
+  return {_mm_sub_pd(centre, half), _mm_add_pd(centre, half), half};
+}
+
+// x*x + y*y and r*r exactly in 64-bit integers (x = y = -2^31 gives 2^63,
+// beyond a signed 64-bit integer), then rounded once.
+std::uint64_t square(std::int32_t v) noexcept {
+  const auto m = static_cast<std::uint64_t>(v < 0 ? -static_cast<std::int64_t>(v) : v);
+  return m * m;
+}
+
+// What the sweep needs of a case's circles, computed four circles at a time
+// and kept as arrays: circle i's doubles of the formula, its window and
+// whether the window is narrow (see narrow_samples).
+constexpr int group = 4;
+static_assert(MAX_N % group == 0);
+
+struct Setup {
+  alignas(16) double x[MAX_N];
+  alignas(16) double y[MAX_N];
+  alignas(16) double dist[MAX_N];   // x*x + y*y, exact in 64 bits, then rounded once
+  alignas(16) double r_sq[MAX_N];   // r*r, exact in 64 bits, then rounded once
+  alignas(16) double reach[MAX_N];  // r_sq - dist, rounded: for the bounds only
+  alignas(16) std::int32_t first[MAX_N];
+  alignas(16) std::int32_t last[MAX_N];
+  std::uint8_t narrow[MAX_N];
+  // For the bounds: the sum over the circles of a little over 2 sqrt(eta),
+  // where eta bounds how far the estimate of r_sq - dist_sq can be from its
+  // exact value (see the bound kernels).
+  double slack;
+  int samples;  // the windows' lengths, summed
+};
+
+// Fills s for circles c[0..n), 0 < n <= MAX_N, with windows rounded out to
+// multiples of align (1, 2 or 4).
+void set_up(const Circle* c, int n, int align, Setup& s) noexcept {
+  const __m128d sign = _mm_set1_pd(-0.0);
+  const __m128d exact_below = _mm_set1_pd(0x1p53);
+  // 2 sqrt(eta) = 2^-22 sqrt(dist + r_sq) <= 2^-22 (|x| + |y| + |r|).
+  const __m128d slack_scale = _mm_set1_pd(0x1p-22 * (1 + 0x1p-40));
+  const __m128d slack_floor = _mm_set1_pd(1e-18);
+  const __m128i floor_bias = _mm_set1_epi32(4096);
+  const __m128i round_down = _mm_set1_epi32(-align);
+  const __m128i full_turn = _mm_set1_epi32(DIRECTIONS);
+  __m128d slack = _mm_setzero_pd();
+  __m128i samples = _mm_setzero_si128();
+  for (int i = 0; i < n; i += group) {
+    // A short last group repeats the last circle; its extra lanes are
+    // stored but never counted.
+    const Circle& c0 = c[i];
+    const Circle& c1 = c[std::min(i + 1, n - 1)];
+    const Circle& c2 = c[std::min(i + 2, n - 1)];
+    const Circle& c3 = c[std::min(i + 3, n - 1)];
+    const __m128i xi = _mm_set_epi32(c3.x, c2.x, c1.x, c0.x);
+    const __m128i yi = _mm_set_epi32(c3.y, c2.y, c1.y, c0.y);
+    const __m128i ri = _mm_set_epi32(c3.r, c2.r, c1.r, c0.r);
+    const __m128i valid = _mm_cmpgt_epi32(_mm_set1_epi32(n - i), _mm_set_epi32(3, 2, 1, 0));
+
+    __m128i low = _mm_setzero_si128();
+    __m128i high = _mm_setzero_si128();
+    int narrow_bits = 0;
+    int big = 0;
+    for (int h = 0; h < 2; ++h) {
+      const __m128d x = h == 0 ? low_pair(xi) : high_pair(xi);
+      const __m128d y = h == 0 ? low_pair(yi) : high_pair(yi);
+      const __m128d r = _mm_andnot_pd(sign, h == 0 ? low_pair(ri) : high_pair(ri));
+      const WindowPair w = window_pair(x, y, r);
+      if (h == 0) {
+        low = floor_pair(w.low);
+        high = floor_pair(w.high);
       } else {
-        first -= ((first % align) + align) % align;
-        last += (align - ((last % align) + align) % align) % align;
+        low = _mm_unpacklo_epi64(low, floor_pair(w.low));
+        high = _mm_unpacklo_epi64(high, floor_pair(w.high));
       }
-      const int wrap = first < 0 ? DIRECTIONS : 0;
-      Window w{first + wrap, last + wrap};
-      const bool full = (ck.x == 0 && ck.y == 0) || last - first >= DIRECTIONS;
-      if (full) w = {0, DIRECTIONS};
-      out[i + k] = w;
-      narrow[i + k] = !full && lane(half, k) <= narrow_samples;
+      narrow_bits |= _mm_movemask_pd(_mm_cmple_pd(w.half, _mm_set1_pd(narrow_samples))) << 2 * h;
+
+      // Below 2^53 the squares and their sum are exact in doubles.
+      const __m128d dist = _mm_add_pd(_mm_mul_pd(x, x), _mm_mul_pd(y, y));
+      const __m128d r_sq = _mm_mul_pd(r, r);
+      big |= _mm_movemask_pd(_mm_cmpge_pd(_mm_max_pd(dist, r_sq), exact_below)) << 2 * h;
+      const int at = i + 2 * h;
+      _mm_store_pd(s.x + at, x);
+      _mm_store_pd(s.y + at, y);
+      _mm_store_pd(s.dist + at, dist);
+      _mm_store_pd(s.r_sq + at, r_sq);
+      _mm_store_pd(s.reach + at, _mm_sub_pd(r_sq, dist));
+
+      const __m128i lanes =
+          h == 0 ? _mm_unpacklo_epi32(valid, valid) : _mm_unpackhi_epi32(valid, valid);
+      const __m128d sum = _mm_add_pd(_mm_add_pd(_mm_andnot_pd(sign, x), _mm_andnot_pd(sign, y)), r);
+      slack = _mm_add_pd(slack, _mm_and_pd(_mm_castsi128_pd(lanes),
+                                           _mm_add_pd(_mm_mul_pd(sum, slack_scale), slack_floor)));
     }
+    for (int k = 0; k < group; ++k) {
+      if ((big >> k & 1) == 0) continue;
+      const Circle& ck = k == 0 ? c0 : k == 1 ? c1 : k == 2 ? c2 : c3;
+      s.dist[i + k] = static_cast<double>(square(ck.x) + square(ck.y));
+      s.r_sq[i + k] = static_cast<double>(square(ck.r));
+      s.reach[i + k] = s.r_sq[i + k] - s.dist[i + k];
+    }
+
+    // Whole samples, rounded out to multiples of align; the last sample of
+    // the window is floor(high) + 1, and one more keeps the exclusive end.
+    __m128i first = _mm_and_si128(_mm_sub_epi32(low, floor_bias), round_down);
+    __m128i last = _mm_and_si128(
+        _mm_add_epi32(_mm_sub_epi32(high, floor_bias), _mm_set1_epi32(2 + align - 1)), round_down);
+    const __m128i origin = _mm_and_si128(_mm_cmpeq_epi32(xi, _mm_setzero_si128()),
+                                         _mm_cmpeq_epi32(yi, _mm_setzero_si128()));
+    const __m128i full = _mm_or_si128(
+        origin, _mm_cmpgt_epi32(_mm_sub_epi32(last, first), _mm_set1_epi32(DIRECTIONS - 1)));
+    const __m128i wrap = _mm_and_si128(_mm_cmplt_epi32(first, _mm_setzero_si128()), full_turn);
+    first = _mm_andnot_si128(full, _mm_add_epi32(first, wrap));
+    last = _mm_or_si128(_mm_and_si128(full, full_turn),
+                        _mm_andnot_si128(full, _mm_add_epi32(last, wrap)));
+    _mm_store_si128(reinterpret_cast<__m128i*>(s.first + i), first);
+    _mm_store_si128(reinterpret_cast<__m128i*>(s.last + i), last);
+    samples = _mm_add_epi32(samples, _mm_and_si128(valid, _mm_sub_epi32(last, first)));
+    narrow_bits &= ~_mm_movemask_ps(_mm_castsi128_ps(full));
+    for (int k = 0; k < group; ++k)
+      s.narrow[i + k] = static_cast<std::uint8_t>(narrow_bits >> k & 1);
   }
+  s.slack = _mm_cvtsd_f64(_mm_add_sd(slack, _mm_unpackhi_pd(slack, slack)));
+  alignas(16) std::int32_t lanes[group];
+  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), samples);
+  s.samples = lanes[0] + lanes[1] + lanes[2] + lanes[3];
 }
 
-// Without branches: whether a given circle's window holds t is close to a
-// coin toss for the predictor.
-bool in_window(const Window& w, int t) noexcept {
-  const auto length = static_cast<unsigned>(w.last - w.first);
-  return (static_cast<unsigned>(t - w.first) < length) |
-         (static_cast<unsigned>(t + DIRECTIONS - w.first) < length);
-}
-
-// What the kernels need of one circle, as the formula's doubles.
+// What the kernels need of one circle.
 struct CircleTerms {
   double x;
   double y;
-  double dist;   // x*x + y*y, exact in 64 bits, then rounded once
-  double r_sq;   // r*r, exact in 64 bits, then rounded once
-  double reach;  // r_sq - dist, rounded: for the bounds only
-  // For the bounds: a little over 2 sqrt(eta), where eta bounds how far the
-  // estimate of r_sq - dist_sq can be from its exact value (see the bound
-  // kernels).
-  double slack;
+  double dist;
+  double r_sq;
+  double reach;
 };
 
-CircleTerms terms_of(const Circle& c) noexcept {
-  const double dist = static_cast<double>(square(c.x) + square(c.y));
-  const double r_sq = static_cast<double>(square(c.r));
-  // 2 sqrt(eta) = 2^-22 sqrt(dist + r_sq) <= 2^-22 (|x| + |y| + |r|).
-  const double sum = std::fabs(static_cast<double>(c.x)) + std::fabs(static_cast<double>(c.y)) +
-                     std::fabs(static_cast<double>(c.r));
-  return {static_cast<double>(c.x),
-          static_cast<double>(c.y),
-          dist,
-          r_sq,
-          r_sq - dist,
-          sum * (0x1p-22 * (1 + 0x1p-40)) + 1e-18};
+CircleTerms terms_at(const Setup& s, int i) noexcept {
+  return {s.x[i], s.y[i], s.dist[i], s.r_sq[i], s.reach[i]};
 }
 
 // --- Exact kernels -------------------------------------------------------
@@ -334,12 +413,12 @@ __attribute__((target("avx2"), always_inline)) inline void bounds_avx2(const Dir
 
 // Runs run(first, last) over a window, split where it wraps past 1440.
 template <typename Run>
-[[gnu::always_inline]] inline void over_window(const Window& w, Run run) noexcept {
-  if (w.last <= DIRECTIONS) {
-    run(w.first, w.last);
+[[gnu::always_inline]] inline void over_window(int first, int last, Run run) noexcept {
+  if (last <= DIRECTIONS) {
+    run(first, last);
   } else {
-    run(w.first, DIRECTIONS);
-    run(0, w.last - DIRECTIONS);
+    run(first, DIRECTIONS);
+    run(0, last - DIRECTIONS);
   }
 }
 
@@ -353,35 +432,35 @@ struct Span {
 
 // The bound kernel over each span, in one call so that the work per span
 // inlines.
-void all_bounds_sse2(const Directions& dir, const CircleTerms* terms, const bool* narrow,
-                     const Span* spans, int count, double* root) noexcept {
+void all_bounds_sse2(const Directions& dir, const Setup& s, const Span* spans, int count,
+                     double* root) noexcept {
   for (int j = 0; j < count; ++j) {
     const Span& p = spans[j];
-    if (narrow[p.circle]) {
-      bounds_sse2<false>(dir, terms[p.circle], p.first, p.last, root);
+    const CircleTerms c = terms_at(s, p.circle);
+    if (s.narrow[p.circle] != 0) {
+      bounds_sse2<false>(dir, c, p.first, p.last, root);
     } else {
-      bounds_sse2<true>(dir, terms[p.circle], p.first, p.last, root);
+      bounds_sse2<true>(dir, c, p.first, p.last, root);
     }
   }
 }
 
-__attribute__((target("avx2"))) void all_bounds_avx2(const Directions& dir,
-                                                     const CircleTerms* terms, const bool* narrow,
+__attribute__((target("avx2"))) void all_bounds_avx2(const Directions& dir, const Setup& s,
                                                      const Span* spans, int count,
                                                      double* root) noexcept {
   for (int j = 0; j < count; ++j) {
     const Span& p = spans[j];
-    if (narrow[p.circle]) {
-      bounds_avx2<false>(dir, terms[p.circle], p.first, p.last, root);
+    const CircleTerms c = terms_at(s, p.circle);
+    if (s.narrow[p.circle] != 0) {
+      bounds_avx2<false>(dir, c, p.first, p.last, root);
     } else {
-      bounds_avx2<true>(dir, terms[p.circle], p.first, p.last, root);
+      bounds_avx2<true>(dir, c, p.first, p.last, root);
     }
   }
 }
 
 using ExactKernel = void (*)(const Directions&, const CircleTerms&, int, int, double*) noexcept;
-using BoundKernels = void (*)(const Directions&, const CircleTerms*, const bool*, const Span*, int,
-                              double*) noexcept;
+using BoundKernels = void (*)(const Directions&, const Setup&, const Span*, int, double*) noexcept;
 
 struct Kernels {
   ExactKernel exact;
@@ -396,21 +475,31 @@ Kernels kernels_of(SweepKernel k) noexcept {
 
 // The cover of direction t, exactly as the formula computes it: the circles
 // in file order, skipping those whose window does not hold t (they add
-// nothing there).
-double exact_cover_at(const Directions& dir, const CircleTerms* terms, const Window* windows, int n,
-                      int t) noexcept {
+// nothing there). The windows are tested four at a time; a window holds t
+// when first <= t < last, or when it wraps and t + 1440 < last.
+double exact_cover_at(const Directions& dir, const Setup& s, int n, int t) noexcept {
   const double sun_x = dir.sun_x[t];
   const double sun_y = dir.sun_y[t];
   const double length = dir.length[t];
+  const __m128i at = _mm_set1_epi32(t);
+  const __m128i wrapped = _mm_set1_epi32(t + DIRECTIONS);
   double cover = 0;
-  for (int i = 0; i < n; ++i) {
-    if (!in_window(windows[i], t)) continue;
-    const CircleTerms& c = terms[i];
-    const double proj = (c.x * sun_x + c.y * sun_y) / length;
-    if (proj < 0) continue;
-    const double dist_sq = c.dist - proj * proj;
-    if (dist_sq > c.r_sq) continue;
-    cover = 2 * std::sqrt(c.r_sq - dist_sq) + cover;
+  for (int g = 0; g < n; g += group) {
+    const __m128i first = _mm_load_si128(reinterpret_cast<const __m128i*>(s.first + g));
+    const __m128i last = _mm_load_si128(reinterpret_cast<const __m128i*>(s.last + g));
+    const __m128i holds =
+        _mm_or_si128(_mm_andnot_si128(_mm_cmpgt_epi32(first, at), _mm_cmpgt_epi32(last, at)),
+                     _mm_cmpgt_epi32(last, wrapped));
+    unsigned bits = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(holds)));
+    if (n - g < group) bits &= (1U << (n - g)) - 1;
+    for (; bits != 0; bits &= bits - 1) {
+      const int i = g + std::countr_zero(bits);
+      const double proj = (s.x[i] * sun_x + s.y[i] * sun_y) / length;
+      if (proj < 0) continue;
+      const double dist_sq = s.dist[i] - proj * proj;
+      if (dist_sq > s.r_sq[i]) continue;
+      cover = 2 * std::sqrt(s.r_sq[i] - dist_sq) + cover;
+    }
   }
   return cover;
 }
@@ -448,6 +537,44 @@ int directions_above(const double* root, double threshold, int skip, int* out) n
   return count;
 }
 
+// The blocks of four directions whose coarse bound reaches the first
+// floor, as a bit set.
+constexpr int blocks = DIRECTIONS / 4;
+constexpr int block_words = (blocks + 63) / 64;
+
+struct LiveBlocks {
+  // One spare word, zero, so that any 64 blocks from a block on can be read.
+  std::uint64_t bits[block_words + 1];
+
+  // The live blocks among [from, from + 64) as the low bits of one word.
+  std::uint64_t from(int b) const noexcept {
+    const int w = b >> 6;
+    const int shift = b & 63;
+    // Two shifts, so that shift = 0 does not shift by 64.
+    return bits[w] >> shift | (bits[w + 1] << 1) << (63 - shift);
+  }
+
+  // The first live block in [b, end), or end where there is none.
+  int next(int b, int end) const noexcept {
+    for (; b < end; b += 64) {
+      const std::uint64_t m = from(b);
+      if (m != 0) return std::min(end, b + std::countr_zero(m));
+    }
+    return end;
+  }
+
+  // One past the last live block in [begin, e), or begin where there is
+  // none.
+  int previous(int begin, int e) const noexcept {
+    for (; e > begin; e -= 64) {
+      const int b = std::max(0, e - 64);
+      const std::uint64_t m = from(b) & (~std::uint64_t{0} >> (64 - (e - b)));
+      if (m != 0) return std::max(begin, b + 64 - std::countl_zero(m));
+    }
+    return begin;
+  }
+};
+
 // Up to MAX_N roundings in each sum (of the exact chords, of the roots, of
 // the slacks) move it by less than 2^-45 of itself; this factor covers them
 // all.
@@ -461,21 +588,42 @@ constexpr double root_room = 1 + 0x1p-20;
 // the exact sweep of every window is cheaper.
 constexpr int exact_per_sample_limit = 2;
 
-// The plain sweep: every circle exactly over its whole window.
-double exact_sweep(const Directions& dir, const Kernels& k, std::span<const Circle> circles) {
-  alignas(64) double cover[DIRECTIONS] = {};
-  for (const Circle& c : circles) {
-    const CircleTerms terms = terms_of(c);
-    Window w;
-    bool narrow;
-    windows_of(&c, 1, k.width, &w, &narrow);
-    over_window(w, [&](int first, int last) { k.exact(dir, terms, first, last, cover); });
+// The plain sweep: every circle of s exactly over its whole window, in file
+// order, into cover.
+void add_exact(const Directions& dir, const Kernels& k, const Setup& s, int n,
+               double* cover) noexcept {
+  for (int i = 0; i < n; ++i) {
+    const CircleTerms c = terms_at(s, i);
+    over_window(s.first[i], s.last[i],
+                [&](int first, int last) { k.exact(dir, c, first, last, cover); });
   }
+}
+
+double largest(const double* cover) noexcept {
   double best = 0;
-  for (double v : cover) {
-    if (v > best) best = v;
+  for (int t = 0; t < DIRECTIONS; ++t) {
+    if (cover[t] > best) best = cover[t];
   }
   return best;
+}
+
+double exact_sweep(const Directions& dir, const Kernels& k, const Setup& s, int n) noexcept {
+  alignas(64) double cover[DIRECTIONS] = {};
+  add_exact(dir, k, s, n, cover);
+  return largest(cover);
+}
+
+// Any number of circles, MAX_N at a time.
+double exact_sweep(const Directions& dir, const Kernels& k,
+                   std::span<const Circle> circles) noexcept {
+  alignas(64) double cover[DIRECTIONS] = {};
+  Setup s;
+  for (std::size_t i = 0; i < circles.size(); i += MAX_N) {
+    const int n = static_cast<int>(std::min<std::size_t>(MAX_N, circles.size() - i));
+    set_up(circles.data() + i, n, k.width, s);
+    add_exact(dir, k, s, n, cover);
+  }
+  return largest(cover);
 }
 
 }  // namespace
@@ -492,30 +640,20 @@ SweepKernel best_kernel() noexcept {
 }
 
 Window circle_window(const Circle& c, int align) noexcept {
-  Window w;
-  bool narrow;
-  windows_of(&c, 1, align, &w, &narrow);
-  return w;
+  Setup s;
+  set_up(&c, 1, align, s);
+  return {s.first[0], s.last[0]};
 }
 
 double best_cover(std::span<const Circle> circles, SweepConfig config) noexcept {
+  if (circles.empty()) return 0;
   const Directions& dir = directions();
   const Kernels k = kernels_of(config.kernel);
-  if (circles.empty()) return 0;
   if (!config.bounds || circles.size() > MAX_N) return exact_sweep(dir, k, circles);
 
   const int n = static_cast<int>(circles.size());
-  CircleTerms terms[MAX_N];
-  Window windows[MAX_N];
-  bool narrow[MAX_N];
-  int samples = 0;
-  double slack = 0;
-  windows_of(circles.data(), n, k.width, windows, narrow);
-  for (int i = 0; i < n; ++i) {
-    terms[i] = terms_of(circles[static_cast<std::size_t>(i)]);
-    samples += windows[i].last - windows[i].first;
-    slack += terms[i].slack;
-  }
+  Setup s;
+  set_up(circles.data(), n, k.width, s);
 
   // First a coarse bound without any work per direction, by blocks of four
   // directions: a chord is at most the diameter, so in block b, cover[t] <=
@@ -523,43 +661,44 @@ double best_cover(std::span<const Circle> circles, SweepConfig config) noexcept 
   // (exactly, in integers) over the windows that meet the block. The exact
   // cover in the block where that is largest is a first floor; only the
   // blocks where the coarse bound reaches it stay live for the finer bounds.
-  constexpr int blocks = DIRECTIONS / 4;
   std::int64_t steps[blocks + 1] = {};
   for (int i = 0; i < n; ++i) {
     const std::int64_t diameter =
         2 * std::abs(static_cast<std::int64_t>(circles[static_cast<std::size_t>(i)].r));
-    const Window w = windows[i];
-    steps[w.first / 4] += diameter;
-    if (w.last <= DIRECTIONS) {
-      steps[(w.last + 3) / 4] -= diameter;
+    const int first = s.first[i];
+    const int last = s.last[i];
+    steps[first / 4] += diameter;
+    if (last <= DIRECTIONS) {
+      steps[(last + 3) / 4] -= diameter;
     } else {
       steps[blocks] -= diameter;
       steps[0] += diameter;
-      steps[(w.last - DIRECTIONS + 3) / 4] -= diameter;
+      steps[(last - DIRECTIONS + 3) / 4] -= diameter;
     }
   }
-  double diameters[blocks];  // below 2^50, so exact as doubles too
+  alignas(16) double diameters[blocks];  // below 2^50, so exact as doubles too
   std::int64_t running = 0;
+  std::int64_t widest_sum = -1;
   int widest = 0;
   for (int b = 0; b < blocks; ++b) {
     running += steps[b];
     diameters[b] = static_cast<double>(running);
-    widest = diameters[b] > diameters[widest] ? b : widest;
+    if (running > widest_sum) {
+      widest_sum = running;
+      widest = b;
+    }
   }
-  const double first_floor = exact_cover_at(dir, terms, windows, n, 4 * widest + 1);
+  const double first_floor = exact_cover_at(dir, s, n, 4 * widest + 1);
   // diameters[b] < coarse_threshold makes the coarse bound fall below the
   // first floor (the spare 2^-38 covers the threshold's own roundings).
-  const double coarse_threshold = first_floor * (1 - 0x1p-38) - slack * rounding_room;
-  // For each block b, the first live block at or after it, and the last
-  // live block before it (-1 where there is none).
-  int next_live[blocks + 1];
-  int last_live[blocks + 1];
-  next_live[blocks] = blocks;
-  for (int b = blocks - 1; b >= 0; --b) {
-    next_live[b] = diameters[b] >= coarse_threshold ? b : next_live[b + 1];
+  const __m128d coarse_threshold =
+      _mm_set1_pd(first_floor * (1 - 0x1p-38) - s.slack * rounding_room);
+  LiveBlocks live{};
+  for (int b = 0; b < blocks; b += 2) {
+    const auto pair = static_cast<std::uint64_t>(
+        _mm_movemask_pd(_mm_cmpge_pd(_mm_load_pd(diameters + b), coarse_threshold)));
+    live.bits[b >> 6] |= pair << (b & 63);
   }
-  last_live[0] = -1;
-  for (int b = 0; b < blocks; ++b) last_live[b + 1] = next_live[b] == b ? b : last_live[b];
 
   // Then the finer bounds, over each window trimmed to its live blocks.
   // Dead blocks between live ones are computed too and may hold part of a
@@ -568,37 +707,44 @@ double best_cover(std::span<const Circle> circles, SweepConfig config) noexcept 
   Span spans[2 * MAX_N];
   int span_count = 0;
   const auto add_span = [&](int circle, int first, int last) {
-    const int from = next_live[first / 4];
-    const int to = last_live[(last + 3) / 4];  // the last live block before last
-    if (from > to) return;
-    spans[span_count++] = {circle, std::max(first, 4 * from), std::min(last, 4 * to + 4)};
+    const int from = first / 4;
+    const int to = (last + 3) / 4;  // one past the window's last block
+    if (to - from > 64) {
+      // Wide windows: from the first live block to the last one.
+      const int low = live.next(from, to);
+      if (low == to) return;
+      const int high = live.previous(low, to);
+      spans[span_count++] = {circle, std::max(first, 4 * low), std::min(last, 4 * high)};
+      return;
+    }
+    // Without branches: whether a narrow window meets a live block is close
+    // to a coin toss.
+    const std::uint64_t m = live.from(from) & (~std::uint64_t{0} >> (64 - (to - from)));
+    const int low = from + std::countr_zero(m);
+    const int high = from + 64 - std::countl_zero(m);
+    spans[span_count] = {circle, std::max(first, 4 * low), std::min(last, 4 * high)};
+    span_count += m != 0 ? 1 : 0;
   };
   for (int i = 0; i < n; ++i) {
-    const Window w = windows[i];
-    if (w.last <= DIRECTIONS) {
-      add_span(i, w.first, w.last);
-    } else {
-      add_span(i, w.first, DIRECTIONS);
-      add_span(i, 0, w.last - DIRECTIONS);
-    }
+    over_window(s.first[i], s.last[i], [&](int first, int last) { add_span(i, first, last); });
   }
   alignas(64) double root[DIRECTIONS] = {};
-  k.bounds(dir, terms, narrow, spans, span_count, root);
+  k.bounds(dir, s, spans, span_count, root);
 
   // cover[t] <= bound(t) = (2 * root[t] * root_room + slack) * rounding_room;
   // the exact cover where root is largest is a floor for the answer, and
   // only the directions whose bound reaches that floor can hold it.
   const int top = top_of(root);
-  const double floor = std::max(first_floor, exact_cover_at(dir, terms, windows, n, top));
+  const double floor = std::max(first_floor, exact_cover_at(dir, s, n, top));
   // bound(t) < floor wherever root[t] < threshold (the spare 2^-38 of the
   // floor covers the roundings of the threshold itself).
-  const double threshold = (floor * (1 - 0x1p-38) - slack * rounding_room) / (2 * root_room);
+  const double threshold = (floor * (1 - 0x1p-38) - s.slack * rounding_room) / (2 * root_room);
   int candidates[DIRECTIONS];
   const int count = directions_above(root, threshold, top, candidates);
-  if (count * n > exact_per_sample_limit * samples) return exact_sweep(dir, k, circles);
+  if (count * n > exact_per_sample_limit * s.samples) return exact_sweep(dir, k, s, n);
   double best = floor;
   for (int j = 0; j < count; ++j) {
-    const double cover = exact_cover_at(dir, terms, windows, n, candidates[j]);
+    const double cover = exact_cover_at(dir, s, n, candidates[j]);
     if (cover > best) best = cover;
   }
   return best;
