@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace kelvo {
 namespace {
@@ -34,79 +35,105 @@ constexpr double half_plane_samples = DIRECTIONS / 4.0 - 2 * margin_samples;
 // direction, by far more than any rounding.
 constexpr double narrow_samples = DIRECTIONS / 4.0 - 20;
 
-// The window angles are estimated two circles at a time, without branches
-// (on random circles, branches on the octant would mostly be mispredicted).
+// The set-up works on four circles at a time in the compiler's generic
+// vectors, written once for both widths (`wide`: AVX2, where they are single
+// registers; otherwise pairs of SSE2 registers). The few operations that the
+// compiler would split into single lanes on SSE2 (comparisons, square roots)
+// go through the helpers below. The helpers take and give vectors by
+// reference, since passing them by value would tie them to one width's
+// calling convention.
+using Doubles = double __attribute__((vector_size(32)));
+using Masks = std::int64_t __attribute__((vector_size(32)));  // all ones or zero per lane
+using Ints = std::int32_t __attribute__((vector_size(16)));
+
+constexpr int group = 4;
+static_assert(MAX_N % group == 0);
+
+struct SseHalves {
+  __m128d low;
+  __m128d high;
+};
+
+enum class Compare { less, less_equal, equal };
+
+// out = a op b per lane.
+template <bool wide, Compare op>
+[[gnu::always_inline]] inline void compare(const Doubles& a, const Doubles& b,
+                                           Masks& out) noexcept {
+  if constexpr (wide) {
+    if constexpr (op == Compare::less) out = a < b;
+    if constexpr (op == Compare::less_equal) out = a <= b;
+    if constexpr (op == Compare::equal) out = a == b;
+  } else {
+    const auto u = __builtin_bit_cast(SseHalves, a);
+    const auto v = __builtin_bit_cast(SseHalves, b);
+    const auto cmp = [](__m128d p, __m128d q) {
+      if constexpr (op == Compare::less) return _mm_cmplt_pd(p, q);
+      if constexpr (op == Compare::less_equal) return _mm_cmple_pd(p, q);
+      if constexpr (op == Compare::equal) return _mm_cmpeq_pd(p, q);
+    };
+    out = __builtin_bit_cast(Masks, SseHalves{cmp(u.low, v.low), cmp(u.high, v.high)});
+  }
+}
+
+template <bool wide>
+[[gnu::always_inline]] inline void square_root(const Doubles& v, Doubles& out) noexcept {
+  if constexpr (wide) {
+    for (int k = 0; k < group; ++k) out[k] = __builtin_sqrt(v[k]);
+  } else {
+    const auto u = __builtin_bit_cast(SseHalves, v);
+    out = __builtin_bit_cast(Doubles, SseHalves{_mm_sqrt_pd(u.low), _mm_sqrt_pd(u.high)});
+  }
+}
+
+// out = mask ? yes : no per lane.
+[[gnu::always_inline]] inline void select(const Masks& mask, const Doubles& yes, const Doubles& no,
+                                          Doubles& out) noexcept {
+  out = __builtin_bit_cast(
+      Doubles, (mask & __builtin_bit_cast(Masks, yes)) | (~mask & __builtin_bit_cast(Masks, no)));
+}
+
+[[gnu::always_inline]] inline void absolute(const Doubles& v, Doubles& out) noexcept {
+  out = __builtin_bit_cast(Doubles, __builtin_bit_cast(Masks, v) & INT64_MAX);
+}
+
+// The window angles are estimated without branches (on random circles,
+// branches on the octant would mostly be mispredicted).
 
 // atan(a) for 0 <= a <= 1 within 1e-5 radians (the polynomial of Abramowitz
 // and Stegun 4.4.49).
-__m128d atan_unit(__m128d a) noexcept {
-  const __m128d a2 = _mm_mul_pd(a, a);
-  __m128d p = _mm_set1_pd(0.0208351);
-  p = _mm_add_pd(_mm_mul_pd(p, a2), _mm_set1_pd(-0.0851330));
-  p = _mm_add_pd(_mm_mul_pd(p, a2), _mm_set1_pd(0.1801410));
-  p = _mm_add_pd(_mm_mul_pd(p, a2), _mm_set1_pd(-0.3302995));
-  p = _mm_add_pd(_mm_mul_pd(p, a2), _mm_set1_pd(0.9998660));
-  return _mm_mul_pd(p, a);
-}
-
-__m128d select(__m128d mask, __m128d yes, __m128d no) noexcept {
-  return _mm_or_pd(_mm_and_pd(mask, yes), _mm_andnot_pd(mask, no));
+[[gnu::always_inline]] inline void atan_unit(const Doubles& a, Doubles& out) noexcept {
+  const Doubles a2 = a * a;
+  Doubles p = 0.0208351 * a2 + -0.0851330;
+  p = p * a2 + 0.1801410;
+  p = p * a2 + -0.3302995;
+  p = p * a2 + 0.9998660;
+  out = p * a;
 }
 
 // atan2(y, x) within 1e-5 radians, for (x, y) other than (0, 0).
-__m128d estimate_atan2(__m128d y, __m128d x) noexcept {
-  const __m128d sign = _mm_set1_pd(-0.0);
-  const __m128d ax = _mm_andnot_pd(sign, x);
-  const __m128d ay = _mm_andnot_pd(sign, y);
-  __m128d angle = atan_unit(_mm_div_pd(_mm_min_pd(ax, ay), _mm_max_pd(ax, ay)));
-  angle = select(_mm_cmpgt_pd(ay, ax), _mm_sub_pd(_mm_set1_pd(PI / 2), angle), angle);
-  angle = select(_mm_cmplt_pd(x, _mm_setzero_pd()), _mm_sub_pd(_mm_set1_pd(PI), angle), angle);
-  return _mm_or_pd(angle, _mm_and_pd(sign, y));
-}
-
-// floor(v) of each lane as 32-bit integers in the low half, for v > -4096.
-__m128i floor_pair(__m128d v) noexcept {
-  return _mm_cvttpd_epi32(_mm_add_pd(v, _mm_set1_pd(4096)));
-}
-
-// The doubles of lanes 0 and 1, or 2 and 3, of four 32-bit integers.
-__m128d low_pair(__m128i v) noexcept {
-  return _mm_cvtepi32_pd(v);
-}
-__m128d high_pair(__m128i v) noexcept {
-  return _mm_cvtepi32_pd(_mm_srli_si128(v, 8));
-}
-
-// A pair of lanes of the window computation.
-struct WindowPair {
-  __m128d low;   // the window's first angle, in samples
-  __m128d high;  // its last angle, in samples
-  __m128d half;  // its half-width, margins included, in samples
-};
-
-WindowPair window_pair(__m128d x, __m128d y, __m128d r) noexcept {
-  // Rounded squares suffice: where they misjudge whether the observer is
-  // inside, the half-width comes out within a hair of a quarter turn, and
-  // is taken as a half-plane either way.
-  const __m128d dist = _mm_add_pd(_mm_mul_pd(x, x), _mm_mul_pd(y, y));
-  const __m128d r_sq = _mm_mul_pd(r, r);
-  // asin(r / d), as the angle whose tangent is r / sqrt(d^2 - r^2); a
-  // quarter turn where the observer is on or inside the circle. A circle on
-  // the observer gets a full window later; until then, (0, 1) stands in for
-  // its (0, 0), so that no lane divides 0 by 0.
-  const __m128d origin = _mm_cmpeq_pd(dist, _mm_setzero_pd());
-  const __m128d one = _mm_set1_pd(1);
-  const __m128d leg =
-      select(origin, one, _mm_sqrt_pd(_mm_max_pd(_mm_sub_pd(dist, r_sq), _mm_setzero_pd())));
-  __m128d half = _mm_mul_pd(estimate_atan2(r, leg), _mm_set1_pd(samples_per_radian));
-  const __m128d plane =
-      _mm_or_pd(_mm_cmpge_pd(r_sq, dist), _mm_cmpgt_pd(half, _mm_set1_pd(half_plane_samples)));
-  half = _mm_add_pd(select(plane, _mm_set1_pd(DIRECTIONS / 4.0), half),
-                    _mm_set1_pd(margin_samples + estimate_samples));
-  // The centre's direction, measured like the sun's: from +y toward +x.
-  const __m128d centre =
-      _mm_mul_pd(estimate_atan2(x, select(origin, one, y)), _mm_set1_pd(samples_per_radian));
-  return {_mm_sub_pd(centre, half), _mm_add_pd(centre, half), half};
+template <bool wide>
+[[gnu::always_inline]] inline void estimate_atan2(const Doubles& y, const Doubles& x,
+                                                  Doubles& out) noexcept {
+  Doubles ax;
+  Doubles ay;
+  absolute(x, ax);
+  absolute(y, ay);
+  Masks x_smaller;
+  compare<wide, Compare::less>(ax, ay, x_smaller);
+  Doubles small;
+  Doubles large;
+  select(x_smaller, ax, ay, small);
+  select(x_smaller, ay, ax, large);
+  Doubles angle;
+  atan_unit(small / large, angle);
+  select(x_smaller, PI / 2 - angle, angle, angle);
+  Masks left;
+  compare<wide, Compare::less>(x, Doubles{}, left);
+  select(left, PI - angle, angle, angle);
+  // The angle is at least 0 here: y's sign is its sign.
+  out = __builtin_bit_cast(
+      Doubles, __builtin_bit_cast(Masks, angle) | (__builtin_bit_cast(Masks, y) & INT64_MIN));
 }
 
 // x*x + y*y and r*r exactly in 64-bit integers (x = y = -2^31 gives 2^63,
@@ -116,18 +143,15 @@ std::uint64_t square(std::int32_t v) noexcept {
   return m * m;
 }
 
-// What the sweep needs of a case's circles, computed four circles at a time
-// and kept as arrays: circle i's doubles of the formula, its window and
-// whether the window is narrow (see narrow_samples).
-constexpr int group = 4;
-static_assert(MAX_N % group == 0);
-
+// What the sweep needs of a case's circles, kept as arrays: circle i's
+// doubles of the formula, its window and whether the window is narrow (see
+// narrow_samples).
 struct Setup {
-  alignas(16) double x[MAX_N];
-  alignas(16) double y[MAX_N];
-  alignas(16) double dist[MAX_N];   // x*x + y*y, exact in 64 bits, then rounded once
-  alignas(16) double r_sq[MAX_N];   // r*r, exact in 64 bits, then rounded once
-  alignas(16) double reach[MAX_N];  // r_sq - dist, rounded: for the bounds only
+  alignas(32) double x[MAX_N];
+  alignas(32) double y[MAX_N];
+  alignas(32) double dist[MAX_N];   // x*x + y*y, exact in 64 bits, then rounded once
+  alignas(32) double r_sq[MAX_N];   // r*r, exact in 64 bits, then rounded once
+  alignas(32) double reach[MAX_N];  // r_sq - dist, rounded: for the bounds only
   alignas(16) std::int32_t first[MAX_N];
   alignas(16) std::int32_t last[MAX_N];
   std::uint8_t narrow[MAX_N];
@@ -140,96 +164,115 @@ struct Setup {
 
 // Fills s for circles c[0..n), 0 < n <= MAX_N, with windows rounded out to
 // multiples of align (1, 2 or 4).
-void set_up(const Circle* c, int n, int align, Setup& s) noexcept {
-  const __m128d sign = _mm_set1_pd(-0.0);
-  const __m128d exact_below = _mm_set1_pd(0x1p53);
-  // 2 sqrt(eta) = 2^-22 sqrt(dist + r_sq) <= 2^-22 (|x| + |y| + |r|).
-  const __m128d slack_scale = _mm_set1_pd(0x1p-22 * (1 + 0x1p-40));
-  const __m128d slack_floor = _mm_set1_pd(1e-18);
-  const __m128i floor_bias = _mm_set1_epi32(4096);
-  const __m128i round_down = _mm_set1_epi32(-align);
-  const __m128i full_turn = _mm_set1_epi32(DIRECTIONS);
-  __m128d slack = _mm_setzero_pd();
-  __m128i samples = _mm_setzero_si128();
+template <bool wide>
+[[gnu::always_inline]] inline void set_up_generic(const Circle* c, int n, int align,
+                                                  Setup& s) noexcept {
+  const Doubles zero{};
+  const Doubles one = zero + 1;
+  Doubles slack{};
+  Ints samples{};
   for (int i = 0; i < n; i += group) {
     // A short last group repeats the last circle; its extra lanes are
     // stored but never counted.
-    const Circle& c0 = c[i];
-    const Circle& c1 = c[std::min(i + 1, n - 1)];
-    const Circle& c2 = c[std::min(i + 2, n - 1)];
-    const Circle& c3 = c[std::min(i + 3, n - 1)];
-    const __m128i xi = _mm_set_epi32(c3.x, c2.x, c1.x, c0.x);
-    const __m128i yi = _mm_set_epi32(c3.y, c2.y, c1.y, c0.y);
-    const __m128i ri = _mm_set_epi32(c3.r, c2.r, c1.r, c0.r);
-    const __m128i valid = _mm_cmpgt_epi32(_mm_set1_epi32(n - i), _mm_set_epi32(3, 2, 1, 0));
+    const Circle* in[group];
+    for (int k = 0; k < group; ++k) in[k] = &c[std::min(i + k, n - 1)];
+    const Ints xi{in[0]->x, in[1]->x, in[2]->x, in[3]->x};
+    const Ints yi{in[0]->y, in[1]->y, in[2]->y, in[3]->y};
+    const Ints ri{in[0]->r, in[1]->r, in[2]->r, in[3]->r};
+    const Ints valid = Ints{0, 1, 2, 3} < n - i;
+    const Doubles x = __builtin_convertvector(xi, Doubles);
+    const Doubles y = __builtin_convertvector(yi, Doubles);
+    Doubles r;
+    absolute(__builtin_convertvector(ri, Doubles), r);
 
-    __m128i low = _mm_setzero_si128();
-    __m128i high = _mm_setzero_si128();
-    int narrow_bits = 0;
-    int big = 0;
-    for (int h = 0; h < 2; ++h) {
-      const __m128d x = h == 0 ? low_pair(xi) : high_pair(xi);
-      const __m128d y = h == 0 ? low_pair(yi) : high_pair(yi);
-      const __m128d r = _mm_andnot_pd(sign, h == 0 ? low_pair(ri) : high_pair(ri));
-      const WindowPair w = window_pair(x, y, r);
-      if (h == 0) {
-        low = floor_pair(w.low);
-        high = floor_pair(w.high);
-      } else {
-        low = _mm_unpacklo_epi64(low, floor_pair(w.low));
-        high = _mm_unpacklo_epi64(high, floor_pair(w.high));
+    // Below 2^53 the squares and their sum are exact in doubles.
+    const Doubles dist = x * x + y * y;
+    const Doubles r_sq = r * r;
+    const Doubles reach = r_sq - dist;
+    std::memcpy(s.x + i, &x, sizeof x);
+    std::memcpy(s.y + i, &y, sizeof y);
+    std::memcpy(s.dist + i, &dist, sizeof dist);
+    std::memcpy(s.r_sq + i, &r_sq, sizeof r_sq);
+    std::memcpy(s.reach + i, &reach, sizeof reach);
+    Masks inexact;
+    compare<wide, Compare::less_equal>(zero + 0x1p53, dist + r_sq, inexact);
+    if ((inexact[0] | inexact[1] | inexact[2] | inexact[3]) != 0) {
+      for (int k = 0; k < group; ++k) {
+        s.dist[i + k] = static_cast<double>(square(in[k]->x) + square(in[k]->y));
+        s.r_sq[i + k] = static_cast<double>(square(in[k]->r));
+        s.reach[i + k] = s.r_sq[i + k] - s.dist[i + k];
       }
-      narrow_bits |= _mm_movemask_pd(_mm_cmple_pd(w.half, _mm_set1_pd(narrow_samples))) << 2 * h;
-
-      // Below 2^53 the squares and their sum are exact in doubles.
-      const __m128d dist = _mm_add_pd(_mm_mul_pd(x, x), _mm_mul_pd(y, y));
-      const __m128d r_sq = _mm_mul_pd(r, r);
-      big |= _mm_movemask_pd(_mm_cmpge_pd(_mm_max_pd(dist, r_sq), exact_below)) << 2 * h;
-      const int at = i + 2 * h;
-      _mm_store_pd(s.x + at, x);
-      _mm_store_pd(s.y + at, y);
-      _mm_store_pd(s.dist + at, dist);
-      _mm_store_pd(s.r_sq + at, r_sq);
-      _mm_store_pd(s.reach + at, _mm_sub_pd(r_sq, dist));
-
-      const __m128i lanes =
-          h == 0 ? _mm_unpacklo_epi32(valid, valid) : _mm_unpackhi_epi32(valid, valid);
-      const __m128d sum = _mm_add_pd(_mm_add_pd(_mm_andnot_pd(sign, x), _mm_andnot_pd(sign, y)), r);
-      slack = _mm_add_pd(slack, _mm_and_pd(_mm_castsi128_pd(lanes),
-                                           _mm_add_pd(_mm_mul_pd(sum, slack_scale), slack_floor)));
     }
-    for (int k = 0; k < group; ++k) {
-      if ((big >> k & 1) == 0) continue;
-      const Circle& ck = k == 0 ? c0 : k == 1 ? c1 : k == 2 ? c2 : c3;
-      s.dist[i + k] = static_cast<double>(square(ck.x) + square(ck.y));
-      s.r_sq[i + k] = static_cast<double>(square(ck.r));
-      s.reach[i + k] = s.r_sq[i + k] - s.dist[i + k];
-    }
+    // 2 sqrt(eta) = 2^-22 sqrt(dist + r_sq) <= 2^-22 (|x| + |y| + |r|).
+    Doubles ax;
+    Doubles ay;
+    absolute(x, ax);
+    absolute(y, ay);
+    const Doubles own_slack = (ax + ay + r) * (0x1p-22 * (1 + 0x1p-40)) + 1e-18;
+    slack += __builtin_bit_cast(
+        Doubles, __builtin_convertvector(valid, Masks) & __builtin_bit_cast(Masks, own_slack));
 
-    // Whole samples, rounded out to multiples of align; the last sample of
-    // the window is floor(high) + 1, and one more keeps the exclusive end.
-    __m128i first = _mm_and_si128(_mm_sub_epi32(low, floor_bias), round_down);
-    __m128i last = _mm_and_si128(
-        _mm_add_epi32(_mm_sub_epi32(high, floor_bias), _mm_set1_epi32(2 + align - 1)), round_down);
-    const __m128i origin = _mm_and_si128(_mm_cmpeq_epi32(xi, _mm_setzero_si128()),
-                                         _mm_cmpeq_epi32(yi, _mm_setzero_si128()));
-    const __m128i full = _mm_or_si128(
-        origin, _mm_cmpgt_epi32(_mm_sub_epi32(last, first), _mm_set1_epi32(DIRECTIONS - 1)));
-    const __m128i wrap = _mm_and_si128(_mm_cmplt_epi32(first, _mm_setzero_si128()), full_turn);
-    first = _mm_andnot_si128(full, _mm_add_epi32(first, wrap));
-    last = _mm_or_si128(_mm_and_si128(full, full_turn),
-                        _mm_andnot_si128(full, _mm_add_epi32(last, wrap)));
-    _mm_store_si128(reinterpret_cast<__m128i*>(s.first + i), first);
-    _mm_store_si128(reinterpret_cast<__m128i*>(s.last + i), last);
-    samples = _mm_add_epi32(samples, _mm_and_si128(valid, _mm_sub_epi32(last, first)));
-    narrow_bits &= ~_mm_movemask_ps(_mm_castsi128_ps(full));
-    for (int k = 0; k < group; ++k)
-      s.narrow[i + k] = static_cast<std::uint8_t>(narrow_bits >> k & 1);
+    // The window. Rounded squares suffice: where they misjudge whether the
+    // observer is inside, the half-width comes out within a hair of a
+    // quarter turn, and is taken as a half-plane either way. asin(r / d) is
+    // the angle whose tangent is r / sqrt(d^2 - r^2); a quarter turn where
+    // the observer is on or inside the circle. A circle on the observer gets
+    // a full window below; until then, (0, 1) stands in for its (0, 0), so
+    // that no lane divides 0 by 0.
+    Masks origin;
+    compare<wide, Compare::equal>(dist, zero, origin);
+    Masks outside;
+    compare<wide, Compare::less>(zero, -reach, outside);
+    Doubles leg;
+    square_root<wide>(__builtin_bit_cast(Doubles, outside & __builtin_bit_cast(Masks, -reach)),
+                      leg);
+    select(origin, one, leg, leg);
+    Doubles half;
+    estimate_atan2<wide>(r, leg, half);
+    half = half * samples_per_radian;
+    Masks inside;
+    Masks near_plane;
+    compare<wide, Compare::less_equal>(dist, r_sq, inside);
+    compare<wide, Compare::less>(zero + half_plane_samples, half, near_plane);
+    select(inside | near_plane, zero + DIRECTIONS / 4.0, half, half);
+    half = half + (margin_samples + estimate_samples);
+    // The centre's direction, measured like the sun's: from +y toward +x.
+    Doubles centre;
+    Doubles towards;
+    select(origin, one, y, towards);
+    estimate_atan2<wide>(x, towards, centre);
+    centre = centre * samples_per_radian;
+
+    // Whole samples (floor, for values above -4096), rounded out to
+    // multiples of align; the last sample of the window is floor(high) + 1,
+    // and one more keeps the exclusive end.
+    const Ints low = __builtin_convertvector(centre - half + 4096.0, Ints) - 4096;
+    const Ints high = __builtin_convertvector(centre + half + 4096.0, Ints) - 4096;
+    Ints first = low & -align;
+    Ints last = (high + (2 + align - 1)) & -align;
+    const Ints full = ((xi == 0) & (yi == 0)) | (last - first > DIRECTIONS - 1);
+    const Ints wrap = (first < 0) & DIRECTIONS;
+    first = ~full & (first + wrap);
+    last = (full & DIRECTIONS) | (~full & (last + wrap));
+    std::memcpy(s.first + i, &first, sizeof first);
+    std::memcpy(s.last + i, &last, sizeof last);
+    samples += (last - first) & valid;
+    Masks narrow;
+    compare<wide, Compare::less_equal>(half, zero + narrow_samples, narrow);
+    const Ints narrow_lanes = __builtin_convertvector(narrow, Ints) & ~full;
+    for (int k = 0; k < group; ++k) s.narrow[i + k] = narrow_lanes[k] != 0 ? 1 : 0;
   }
-  s.slack = _mm_cvtsd_f64(_mm_add_sd(slack, _mm_unpackhi_pd(slack, slack)));
-  alignas(16) std::int32_t lanes[group];
-  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), samples);
-  s.samples = lanes[0] + lanes[1] + lanes[2] + lanes[3];
+  s.slack = (slack[0] + slack[1]) + (slack[2] + slack[3]);
+  s.samples = samples[0] + samples[1] + samples[2] + samples[3];
+}
+
+void set_up_sse2(const Circle* c, int n, int align, Setup& s) noexcept {
+  set_up_generic<false>(c, n, align, s);
+}
+
+__attribute__((target("avx2"))) void set_up_avx2(const Circle* c, int n, int align,
+                                                 Setup& s) noexcept {
+  set_up_generic<true>(c, n, align, s);
 }
 
 // What the kernels need of one circle.
@@ -465,12 +508,13 @@ using BoundKernels = void (*)(const Directions&, const Setup&, const Span*, int,
 struct Kernels {
   ExactKernel exact;
   BoundKernels bounds;
+  void (*set_up)(const Circle*, int, int, Setup&) noexcept;
   int width;
 };
 
 Kernels kernels_of(SweepKernel k) noexcept {
-  if (k == SweepKernel::avx2) return {exact_avx2, all_bounds_avx2, 4};
-  return {exact_sse2, all_bounds_sse2, 2};
+  if (k == SweepKernel::avx2) return {exact_avx2, all_bounds_avx2, set_up_avx2, 4};
+  return {exact_sse2, all_bounds_sse2, set_up_sse2, 2};
 }
 
 // The cover of direction t, exactly as the formula computes it: the circles
@@ -620,7 +664,7 @@ double exact_sweep(const Directions& dir, const Kernels& k,
   Setup s;
   for (std::size_t i = 0; i < circles.size(); i += MAX_N) {
     const int n = static_cast<int>(std::min<std::size_t>(MAX_N, circles.size() - i));
-    set_up(circles.data() + i, n, k.width, s);
+    k.set_up(circles.data() + i, n, k.width, s);
     add_exact(dir, k, s, n, cover);
   }
   return largest(cover);
@@ -639,9 +683,9 @@ SweepKernel best_kernel() noexcept {
   return chosen;
 }
 
-Window circle_window(const Circle& c, int align) noexcept {
+Window circle_window(const Circle& c, int align, SweepKernel k) noexcept {
   Setup s;
-  set_up(&c, 1, align, s);
+  kernels_of(k).set_up(&c, 1, align, s);
   return {s.first[0], s.last[0]};
 }
 
@@ -653,7 +697,7 @@ double best_cover(std::span<const Circle> circles, SweepConfig config) noexcept 
 
   const int n = static_cast<int>(circles.size());
   Setup s;
-  set_up(circles.data(), n, k.width, s);
+  k.set_up(circles.data(), n, k.width, s);
 
   // First a coarse bound without any work per direction, by blocks of four
   // directions: a chord is at most the diameter, so in block b, cover[t] <=
@@ -720,8 +764,9 @@ double best_cover(std::span<const Circle> circles, SweepConfig config) noexcept 
     // Without branches: whether a narrow window meets a live block is close
     // to a coin toss.
     const std::uint64_t m = live.from(from) & (~std::uint64_t{0} >> (64 - (to - from)));
-    const int low = from + std::countr_zero(m);
-    const int high = from + 64 - std::countl_zero(m);
+    // The spare bits keep the counts defined, and branch-free, when m is 0.
+    const int low = from + std::countr_zero(m | std::uint64_t{1} << 63);
+    const int high = from + 64 - std::countl_zero(m | 1);
     spans[span_count] = {circle, std::max(first, 4 * low), std::min(last, 4 * high)};
     span_count += m != 0 ? 1 : 0;
   };

@@ -52,9 +52,9 @@ struct Window {
 };
 
 // The window of circle c, widened by a little more than two samples beyond
-// where its chord can exist and rounded out to multiples of `align` (a
-// divisor of 1440). Its angles are estimated (within 1e-5 radians), not
-// taken from libm.
-Window circle_window(const Circle& c, int align) noexcept;
+// where its chord can exist and rounded out to multiples of `align` (1, 2
+// or 4), as kernel k's set-up computes it. Its angles are estimated (within
+// 1e-5 radians), not taken from libm.
+Window circle_window(const Circle& c, int align, SweepKernel k = SweepKernel::sse2) noexcept;
 
 }  // namespace kelvo

@@ -217,13 +217,16 @@ TEST(SweepDifferential, NearTies) {
 }
 
 // Every direction at which the literal formula counts a circle lies in the
-// circle's window, for every vector width.
+// circle's window, for every vector width and each set-up this processor
+// runs.
 TEST(CircleWindow, HoldsEveryDirectionWhereTheCircleCounts) {
   Rng rng(5);
+  const SweepKernel kernel = best_kernel();
   for (int i = 0; i < 3000; ++i) {
     const Shape& shape = shapes[static_cast<std::size_t>(i) % std::size(shapes)];
     const Circle c = shape.circle(rng);
-    const Window windows[] = {circle_window(c, 1), circle_window(c, 2), circle_window(c, 4)};
+    const Window windows[] = {circle_window(c, 1), circle_window(c, 2), circle_window(c, 4),
+                              circle_window(c, 1, kernel), circle_window(c, 4, kernel)};
     for (int t = 0; t < DIRECTIONS; ++t) {
       if (!testing::literal_chord(c, testing::literal_sun(t))) continue;
       for (const Window& w : windows) {
