@@ -393,7 +393,11 @@ template <bool wide>
     add(t, _mm_cvtps_pd(s), front_a);
     add(t + 2, _mm_cvtps_pd(_mm_movehl_ps(s, s)), front_b);
   }
-  if (t < last) add(t, _mm_cvtps_pd(_mm_sqrt_ps(estimate(t, front_a))), front_a);
+  if (t < last) {
+    // The estimate sets front_a, so it must run before front_a is read.
+    const __m128 a = estimate(t, front_a);
+    add(t, _mm_cvtps_pd(_mm_sqrt_ps(a)), front_a);
+  }
 }
 
 // The estimates of r_sq - dist_sq at directions t..t+3, in single precision,
