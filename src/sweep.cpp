@@ -16,9 +16,14 @@ constexpr double samples_per_radian = DIRECTIONS / (2 * PI);
 
 // Extra samples on each side of a window. The exact tests only flip near a
 // window's true edge, and the rounding of every quantity involved moves that
-// edge by far less than one sample (about 0.0044 radians), so two samples
-// keep every direction in which a circle can count.
-constexpr double margin_samples = 2;
+// edge very little: the chord test passes only where the exact d^2 sin^2
+// (offset) is within about 12 u (d^2 + r^2) of r^2 (u = 2^-53), which moves
+// the edge by under 1e-7 radians even at coordinates of 2^31, and the front
+// test's sign is exact to within about 1e-15 radians. A quarter of a sample
+// (0.0011 radians) keeps every direction in which a circle can count, by a
+// factor of thousands, and keeps the windows short: every sample in them
+// costs bound and exact work.
+constexpr double margin_samples = 0.25;
 
 // The angles of a window are estimated within 1e-5 radians (0.0023 samples);
 // this much more margin covers that.
