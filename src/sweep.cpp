@@ -557,39 +557,6 @@ double exact_cover_at(const Directions& dir, const Setup& s, int n, int t) noexc
   return cover;
 }
 
-// The first direction where root is largest.
-int top_of(const double* root) noexcept {
-  __m128d m[4];
-  for (int j = 0; j < 4; ++j) m[j] = _mm_load_pd(root + 2 * j);
-  for (int t = 8; t < DIRECTIONS; t += 8) {
-    for (int j = 0; j < 4; ++j) m[j] = _mm_max_pd(m[j], _mm_load_pd(root + t + 2 * j));
-  }
-  const __m128d m2 = _mm_max_pd(_mm_max_pd(m[0], m[1]), _mm_max_pd(m[2], m[3]));
-  const __m128d top = _mm_max_pd(m2, _mm_unpackhi_pd(m2, m2));
-  const __m128d all = _mm_unpacklo_pd(top, top);
-  int t = 0;
-  while (_mm_movemask_pd(_mm_cmpeq_pd(_mm_load_pd(root + t), all)) == 0) t += 2;
-  return root[t] == _mm_cvtsd_f64(top) ? t : t + 1;
-}
-
-// The directions other than `skip` where root >= threshold, in order, into
-// out; returns how many.
-int directions_above(const double* root, double threshold, int skip, int* out) noexcept {
-  const __m128d limit = _mm_set1_pd(threshold);
-  int count = 0;
-  for (int t = 0; t < DIRECTIONS; t += 8) {
-    const int bits = _mm_movemask_pd(_mm_cmpge_pd(_mm_load_pd(root + t), limit)) |
-                     _mm_movemask_pd(_mm_cmpge_pd(_mm_load_pd(root + t + 2), limit)) << 2 |
-                     _mm_movemask_pd(_mm_cmpge_pd(_mm_load_pd(root + t + 4), limit)) << 4 |
-                     _mm_movemask_pd(_mm_cmpge_pd(_mm_load_pd(root + t + 6), limit)) << 6;
-    if (bits == 0) continue;
-    for (int j = 0; j < 8; ++j) {
-      if ((bits >> j & 1) != 0 && t + j != skip) out[count++] = t + j;
-    }
-  }
-  return count;
-}
-
 // The blocks of four directions whose coarse bound reaches the first
 // floor, as a bit set.
 constexpr int blocks = DIRECTIONS / 4;
@@ -627,6 +594,49 @@ struct LiveBlocks {
     return begin;
   }
 };
+
+// Calls f(b) for each live block b, in order.
+template <typename F>
+[[gnu::always_inline]] inline void for_each_live(const LiveBlocks& live, F f) noexcept {
+  for (int w = 0; w < block_words; ++w) {
+    for (std::uint64_t m = live.bits[w]; m != 0; m &= m - 1) f(64 * w + std::countr_zero(m));
+  }
+}
+
+// The first direction of a live block where root is largest (0 when no
+// block is live). Directions in dead blocks cannot hold the answer, so they
+// are not looked at.
+int top_of(const double* root, const LiveBlocks& live) noexcept {
+  __m128d top = _mm_setzero_pd();  // root is never negative
+  for_each_live(live, [&](int b) {
+    top = _mm_max_pd(top, _mm_max_pd(_mm_load_pd(root + 4 * b), _mm_load_pd(root + 4 * b + 2)));
+  });
+  const double largest = std::max(_mm_cvtsd_f64(top), _mm_cvtsd_f64(_mm_unpackhi_pd(top, top)));
+  int found = -1;
+  for_each_live(live, [&](int b) {
+    for (int j = 0; j < 4 && found < 0; ++j) {
+      if (root[4 * b + j] == largest) found = 4 * b + j;
+    }
+  });
+  return found < 0 ? 0 : found;
+}
+
+// The directions of live blocks, other than `skip`, where root >=
+// threshold, in order, into out; returns how many.
+int directions_above(const double* root, const LiveBlocks& live, double threshold, int skip,
+                     int* out) noexcept {
+  const __m128d limit = _mm_set1_pd(threshold);
+  int count = 0;
+  for_each_live(live, [&](int b) {
+    const int bits = _mm_movemask_pd(_mm_cmpge_pd(_mm_load_pd(root + 4 * b), limit)) |
+                     _mm_movemask_pd(_mm_cmpge_pd(_mm_load_pd(root + 4 * b + 2), limit)) << 2;
+    if (bits == 0) return;
+    for (int j = 0; j < 4; ++j) {
+      if ((bits >> j & 1) != 0 && 4 * b + j != skip) out[count++] = 4 * b + j;
+    }
+  });
+  return count;
+}
 
 // Up to MAX_N roundings in each sum (of the exact chords, of the roots, of
 // the slacks) move it by less than 2^-45 of itself; this factor covers them
@@ -720,14 +730,14 @@ double best_cover(std::span<const Circle> circles, SweepConfig config) noexcept 
         2 * std::abs(static_cast<std::int64_t>(circles[static_cast<std::size_t>(i)].r));
     const int first = s.first[i];
     const int last = s.last[i];
-    steps[first / 4] += diameter;
-    if (last <= DIRECTIONS) {
-      steps[(last + 3) / 4] -= diameter;
-    } else {
-      steps[blocks] -= diameter;
-      steps[0] += diameter;
-      steps[(last - DIRECTIONS + 3) / 4] -= diameter;
-    }
+    // Without branches: a window that wraps also adds [0, last - 1440),
+    // and an empty pair of steps stands in for that part of the others.
+    const bool wraps = last > DIRECTIONS;
+    steps[first >> 2] += diameter;
+    steps[(std::min(last, DIRECTIONS) + 3) >> 2] -= diameter;
+    const std::int64_t wrapped = wraps ? diameter : 0;
+    steps[0] += wrapped;
+    steps[wraps ? (last - DIRECTIONS + 3) >> 2 : 0] -= wrapped;
   }
   alignas(16) double diameters[blocks];  // below 2^50, so exact as doubles too
   std::int64_t running = 0;
@@ -760,8 +770,8 @@ double best_cover(std::span<const Circle> circles, SweepConfig config) noexcept 
   Span spans[2 * MAX_N];
   int span_count = 0;
   const auto add_span = [&](int circle, int first, int last) {
-    const int from = first / 4;
-    const int to = (last + 3) / 4;  // one past the window's last block
+    const int from = first >> 2;
+    const int to = (last + 3) >> 2;  // one past the window's last block
     if (to - from > 64) {
       // Wide windows: from the first live block to the last one.
       const int low = live.next(from, to);
@@ -788,13 +798,13 @@ double best_cover(std::span<const Circle> circles, SweepConfig config) noexcept 
   // cover[t] <= bound(t) = (2 * root[t] * root_room + slack) * rounding_room;
   // the exact cover where root is largest is a floor for the answer, and
   // only the directions whose bound reaches that floor can hold it.
-  const int top = top_of(root);
+  const int top = top_of(root, live);
   const double floor = std::max(first_floor, exact_cover_at(dir, s, n, top));
   // bound(t) < floor wherever root[t] < threshold (the spare 2^-38 of the
   // floor covers the roundings of the threshold itself).
   const double threshold = (floor * (1 - 0x1p-38) - s.slack * rounding_room) / (2 * root_room);
   int candidates[DIRECTIONS];
-  const int count = directions_above(root, threshold, top, candidates);
+  const int count = directions_above(root, live, threshold, top, candidates);
   if (count * n > exact_per_sample_limit * s.samples) return exact_sweep(dir, k, s, n);
   double best = floor;
   for (int j = 0; j < count; ++j) {
