@@ -50,6 +50,7 @@ constexpr double narrow_samples = DIRECTIONS / 4.0 - 20;
 using Doubles = double __attribute__((vector_size(32)));
 using Masks = std::int64_t __attribute__((vector_size(32)));  // all ones or zero per lane
 using Ints = std::int32_t __attribute__((vector_size(16)));
+using Bytes = std::uint8_t __attribute__((vector_size(4)));
 
 constexpr int group = 4;
 static_assert(MAX_N % group == 0);
@@ -167,6 +168,29 @@ struct Setup {
   int samples;  // the windows' lengths, summed
 };
 
+// The fields of circles c[i..i+4) as vectors; past n, the last circle
+// again. A whole group is read as three vectors of its twelve integers.
+[[gnu::always_inline]] inline void load_group(const Circle* c, int i, int n, Ints& x, Ints& y,
+                                              Ints& r) noexcept {
+  if (n - i >= group) {
+    Ints a;
+    Ints b;
+    Ints d;
+    std::memcpy(&a, c + i, sizeof a);                                                // x0 y0 r0 x1
+    std::memcpy(&b, reinterpret_cast<const char*>(c + i) + sizeof a, sizeof b);      // y1 r1 x2 y2
+    std::memcpy(&d, reinterpret_cast<const char*>(c + i) + 2 * sizeof a, sizeof d);  // r2 x3 y3 r3
+    x = __builtin_shufflevector(__builtin_shufflevector(a, b, 0, 3, 6, 7), d, 0, 1, 2, 5);
+    y = __builtin_shufflevector(__builtin_shufflevector(a, b, 1, 4, 7, 7), d, 0, 1, 2, 6);
+    r = __builtin_shufflevector(__builtin_shufflevector(a, b, 2, 5, 5, 5), d, 0, 1, 4, 7);
+    return;
+  }
+  const Circle* in[group];
+  for (int k = 0; k < group; ++k) in[k] = &c[std::min(i + k, n - 1)];
+  x = Ints{in[0]->x, in[1]->x, in[2]->x, in[3]->x};
+  y = Ints{in[0]->y, in[1]->y, in[2]->y, in[3]->y};
+  r = Ints{in[0]->r, in[1]->r, in[2]->r, in[3]->r};
+}
+
 // Fills s for circles c[0..n), 0 < n <= MAX_N, with windows rounded out to
 // multiples of align (1, 2 or 4).
 template <bool wide>
@@ -179,11 +203,10 @@ template <bool wide>
   for (int i = 0; i < n; i += group) {
     // A short last group repeats the last circle; its extra lanes are
     // stored but never counted.
-    const Circle* in[group];
-    for (int k = 0; k < group; ++k) in[k] = &c[std::min(i + k, n - 1)];
-    const Ints xi{in[0]->x, in[1]->x, in[2]->x, in[3]->x};
-    const Ints yi{in[0]->y, in[1]->y, in[2]->y, in[3]->y};
-    const Ints ri{in[0]->r, in[1]->r, in[2]->r, in[3]->r};
+    Ints xi;
+    Ints yi;
+    Ints ri;
+    load_group(c, i, n, xi, yi, ri);
     const Ints valid = Ints{0, 1, 2, 3} < n - i;
     const Doubles x = __builtin_convertvector(xi, Doubles);
     const Doubles y = __builtin_convertvector(yi, Doubles);
@@ -203,8 +226,8 @@ template <bool wide>
     compare<wide, Compare::less_equal>(zero + 0x1p53, dist + r_sq, inexact);
     if ((inexact[0] | inexact[1] | inexact[2] | inexact[3]) != 0) {
       for (int k = 0; k < group; ++k) {
-        s.dist[i + k] = static_cast<double>(square(in[k]->x) + square(in[k]->y));
-        s.r_sq[i + k] = static_cast<double>(square(in[k]->r));
+        s.dist[i + k] = static_cast<double>(square(xi[k]) + square(yi[k]));
+        s.r_sq[i + k] = static_cast<double>(square(ri[k]));
         s.reach[i + k] = s.r_sq[i + k] - s.dist[i + k];
       }
     }
@@ -264,8 +287,9 @@ template <bool wide>
     samples += (last - first) & valid;
     Masks narrow;
     compare<wide, Compare::less_equal>(half, zero + narrow_samples, narrow);
-    const Ints narrow_lanes = __builtin_convertvector(narrow, Ints) & ~full;
-    for (int k = 0; k < group; ++k) s.narrow[i + k] = narrow_lanes[k] != 0 ? 1 : 0;
+    const Ints narrow_lanes = __builtin_convertvector(narrow, Ints) & ~full & 1;
+    const auto narrow_bytes = __builtin_convertvector(narrow_lanes, Bytes);
+    std::memcpy(s.narrow + i, &narrow_bytes, sizeof narrow_bytes);
   }
   s.slack = (slack[0] + slack[1]) + (slack[2] + slack[3]);
   s.samples = samples[0] + samples[1] + samples[2] + samples[3];
