@@ -472,16 +472,9 @@ __attribute__((target("avx2"), always_inline)) inline void bounds_avx2(const Dir
   const __m256d x = _mm256_set1_pd(c.x);
   const __m256d y = _mm256_set1_pd(c.y);
   const __m256d reach = _mm256_set1_pd(c.reach);
-  int t = first;
-  for (; t + 8 <= last; t += 8) {
-    // Eight square roots in one instruction.
-    const Estimate4 a = estimate_avx2<wide>(dir, x, y, reach, t);
-    const Estimate4 b = estimate_avx2<wide>(dir, x, y, reach, t + 4);
-    const __m256 s = _mm256_sqrt_ps(_mm256_set_m128(b.v, a.v));
-    add_avx2<wide>(root, t, _mm256_cvtps_pd(_mm256_castps256_ps128(s)), a.front);
-    add_avx2<wide>(root, t + 4, _mm256_cvtps_pd(_mm256_extractf128_ps(s, 1)), b.front);
-  }
-  if (t < last) {
+  // Four directions at a time: spans are short (a few dozen directions),
+  // and a loop without a tail mispredicts less than eight at a time would.
+  for (int t = first; t < last; t += 4) {
     const Estimate4 a = estimate_avx2<wide>(dir, x, y, reach, t);
     add_avx2<wide>(root, t, _mm256_cvtps_pd(_mm_sqrt_ps(a.v)), a.front);
   }

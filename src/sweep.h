@@ -20,8 +20,7 @@ namespace kelvo {
 double best_cover(std::span<const Circle> circles) noexcept;
 
 // The vector width of the kernels: two directions at a time (the x86-64
-// baseline, SSE2) or four (AVX2, where the processor has it; the bounds take
-// eight single-precision square roots at a time there).
+// baseline, SSE2) or four (AVX2, where the processor has it).
 enum class SweepKernel { sse2, avx2 };
 
 struct SweepConfig {
