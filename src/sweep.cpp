@@ -806,8 +806,11 @@ double best_cover(std::span<const Circle> circles, SweepConfig config) noexcept 
     spans[span_count] = {circle, std::max(first, 4 * low), std::min(last, 4 * high)};
     span_count += m != 0 ? 1 : 0;
   };
+  // The parts of windows up to 1440 first, then the parts that wrap past
+  // it (few): the bounds add up in any order.
+  for (int i = 0; i < n; ++i) add_span(i, s.first[i], std::min(s.last[i], DIRECTIONS));
   for (int i = 0; i < n; ++i) {
-    over_window(s.first[i], s.last[i], [&](int first, int last) { add_span(i, first, last); });
+    if (s.last[i] > DIRECTIONS) add_span(i, 0, s.last[i] - DIRECTIONS);
   }
   alignas(64) double root[DIRECTIONS] = {};
   k.bounds(dir, s, spans, span_count, root);
