@@ -16,7 +16,7 @@
 # machine.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-"$root/build-bench"}
+build=$(realpath -m "${1:-$root/build-bench}")  # absolute: the timing cds into work dirs
 runs=${2:-5}
 cases=${KELVO_BENCH_CASES:-400}
 empty_cases=${KELVO_BENCH_EMPTY_CASES:-1000000}

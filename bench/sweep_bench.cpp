@@ -14,13 +14,14 @@ namespace {
 using kelvo::bench::Shape;
 
 // A fixed set of cases per shape, cycled through so that no single case's
-// window layout decides the figure.
+// window layout decides the figure; enough of them that the branch
+// predictor cannot learn the set, as it cannot in a real case file.
 const std::vector<std::vector<kelvo::Circle>>& cases_of(Shape s) {
   static std::vector<std::vector<kelvo::Circle>> sets[3];
   auto& set = sets[static_cast<int>(s)];
   if (set.empty()) {
     std::mt19937_64 rng(2024 + static_cast<unsigned>(s));
-    for (int i = 0; i < 16; ++i) set.push_back(kelvo::bench::make_case(s, rng));
+    for (int i = 0; i < 256; ++i) set.push_back(kelvo::bench::make_case(s, rng));
   }
   return set;
 }
