@@ -774,10 +774,16 @@ double best_cover(std::span<const Circle> circles, SweepConfig config) noexcept 
   const __m128d coarse_threshold =
       _mm_set1_pd(first_floor * (1 - 0x1p-38) - s.slack * rounding_room);
   LiveBlocks live{};
-  for (int b = 0; b < blocks; b += 2) {
-    const auto pair = static_cast<std::uint64_t>(
-        _mm_movemask_pd(_mm_cmpge_pd(_mm_load_pd(diameters + b), coarse_threshold)));
-    live.bits[b >> 6] |= pair << (b & 63);
+  for (int w = 0; w < block_words; ++w) {
+    // Each word in a register: or-ing into memory would chain every pair
+    // through a store and a load.
+    std::uint64_t word = 0;
+    for (int j = 0; j < 64 && 64 * w + j < blocks; j += 2) {
+      const auto pair = static_cast<std::uint64_t>(
+          _mm_movemask_pd(_mm_cmpge_pd(_mm_load_pd(diameters + 64 * w + j), coarse_threshold)));
+      word |= pair << j;
+    }
+    live.bits[w] = word;
   }
 
   // Then the finer bounds, over each window trimmed to its live blocks.
