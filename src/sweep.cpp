@@ -629,11 +629,12 @@ int top_of(const double* root, const LiveBlocks& live) noexcept {
     top = _mm_max_pd(top, _mm_max_pd(_mm_load_pd(root + 4 * b), _mm_load_pd(root + 4 * b + 2)));
   });
   const double largest = std::max(_mm_cvtsd_f64(top), _mm_cvtsd_f64(_mm_unpackhi_pd(top, top)));
+  const __m128d all = _mm_set1_pd(largest);
   int found = -1;
   for_each_live(live, [&](int b) {
-    for (int j = 0; j < 4 && found < 0; ++j) {
-      if (root[4 * b + j] == largest) found = 4 * b + j;
-    }
+    const int bits = _mm_movemask_pd(_mm_cmpeq_pd(_mm_load_pd(root + 4 * b), all)) |
+                     _mm_movemask_pd(_mm_cmpeq_pd(_mm_load_pd(root + 4 * b + 2), all)) << 2;
+    if (found < 0 && bits != 0) found = 4 * b + std::countr_zero(static_cast<unsigned>(bits));
   });
   return found < 0 ? 0 : found;
 }
@@ -763,10 +764,10 @@ double best_cover(std::span<const Circle> circles, SweepConfig config) noexcept 
   for (int b = 0; b < blocks; ++b) {
     running += steps[b];
     diameters[b] = static_cast<double>(running);
-    if (running > widest_sum) {
-      widest_sum = running;
-      widest = b;
-    }
+    // Without branches: on some cases new maxima keep coming.
+    const bool wider = running > widest_sum;
+    widest_sum = wider ? running : widest_sum;
+    widest = wider ? b : widest;
   }
   const double first_floor = exact_cover_at(dir, s, n, 4 * widest + 1);
   // diameters[b] < coarse_threshold makes the coarse bound fall below the
