@@ -56,6 +56,10 @@ class ByteReader {
   const unsigned char* buffered() const noexcept { return cur_; }
   const unsigned char* buffered_end() const noexcept { return end_; }
   void consume_to(const unsigned char* p) noexcept { cur_ = p; }
+  // The start of the buffer: the bytes in [buffer_begin(), buffered()) were
+  // consumed but stay readable until the next refill, so that in-place
+  // readers may load whole words that begin before buffered().
+  const unsigned char* buffer_begin() const noexcept { return buf_; }
 
   // Bytes consumed so far.
   std::size_t consumed() const noexcept { return taken_ - static_cast<std::size_t>(end_ - cur_); }

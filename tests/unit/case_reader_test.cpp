@@ -146,43 +146,83 @@ std::vector<std::string> texts_to_compare() {
   return texts;
 }
 
+// The kernels this processor runs; each must read as the extractions do.
+std::vector<ReadKernel> kernels() {
+  std::vector<ReadKernel> out;
+  for (ReadKernel k : {ReadKernel::sse2, ReadKernel::avx2}) {
+    if (read_kernel_available(k)) out.push_back(k);
+  }
+  return out;
+}
+
+// Reads the first case of `bytes` with the extractions alone (a chunk of 1
+// byte leaves nothing to read in place) and in place with `kernel`, `chunk`
+// bytes at a time through a buffer of `buffer`, and compares the results
+// and what is left unread.
+void expect_same_reads(const std::string& bytes, ReadKernel kernel, std::size_t chunk,
+                       std::size_t buffer) {
+  StringInput slow(bytes, 1);
+  CaseStream slow_stream(slow.reader());
+  Case want;
+  const CaseRead want_read = read_case(slow_stream, want);
+  StringInput fast(bytes, chunk, buffer);
+  CaseStream fast_stream(fast.reader(), kernel);
+  Case got;
+  const CaseRead got_read = read_case(fast_stream, got);
+  const std::string where = bytes + " kernel " + std::to_string(static_cast<int>(kernel)) +
+                            " chunk " + std::to_string(chunk) + " buffer " + std::to_string(buffer);
+  EXPECT_EQ(got_read.status, want_read.status) << where;
+  EXPECT_EQ(got_read.problem, want_read.problem) << where;
+  EXPECT_EQ(got.count, want.count) << where;
+  for (std::size_t i = 0; i < want.circles().size(); ++i) {
+    EXPECT_EQ(got.c[i].x, want.c[i].x) << where << " circle " << i;
+    EXPECT_EQ(got.c[i].y, want.c[i].y) << where << " circle " << i;
+    EXPECT_EQ(got.c[i].r, want.c[i].r) << where << " circle " << i;
+  }
+  EXPECT_EQ(fast.rest(), slow.rest()) << where;
+}
+
 TEST(ReadCase, CirclesReadInPlaceMatchTheExtractions) {
   for (const std::string& bytes : texts_to_compare()) {
-    const std::string& text = bytes;
-    StringInput slow(bytes, 1);
-    CaseStream slow_stream(slow.reader());
-    Case want;
-    const CaseRead want_read = read_case(slow_stream, want);
-    const std::string want_rest = slow.rest();
-    for (const auto& [chunk, buffer] : {std::pair<std::size_t, std::size_t>{0, 64},
-                                        {2, 64},
-                                        {3, 64},
-                                        {5, 64},
-                                        {9, 64},
-                                        {10, 64},
-                                        {11, 64},
-                                        {17, 64},
-                                        {40, 64},
-                                        {0, 4096},
-                                        {71, 4096},
-                                        {72, 4096},
-                                        {73, 4096},
-                                        {100, 4096},
-                                        {1000, 4096},
-                                        {0, 200}}) {
-      StringInput fast(bytes, chunk, buffer);
-      CaseStream fast_stream(fast.reader());
-      Case got;
-      const CaseRead got_read = read_case(fast_stream, got);
-      EXPECT_EQ(got_read.status, want_read.status) << text << " chunk " << chunk;
-      EXPECT_EQ(got_read.problem, want_read.problem) << text << " chunk " << chunk;
-      EXPECT_EQ(got.count, want.count) << text << " chunk " << chunk;
-      for (std::size_t i = 0; i < want.circles().size(); ++i) {
-        EXPECT_EQ(got.c[i].x, want.c[i].x) << text << " chunk " << chunk << " circle " << i;
-        EXPECT_EQ(got.c[i].y, want.c[i].y) << text << " chunk " << chunk << " circle " << i;
-        EXPECT_EQ(got.c[i].r, want.c[i].r) << text << " chunk " << chunk << " circle " << i;
+    for (const ReadKernel kernel : kernels()) {
+      for (const auto& [chunk, buffer] : {std::pair<std::size_t, std::size_t>{0, 64},
+                                          {2, 64},
+                                          {3, 64},
+                                          {5, 64},
+                                          {9, 64},
+                                          {10, 64},
+                                          {11, 64},
+                                          {17, 64},
+                                          {40, 64},
+                                          {0, 4096},
+                                          {71, 4096},
+                                          {72, 4096},
+                                          {73, 4096},
+                                          {100, 4096},
+                                          {1000, 4096},
+                                          {0, 200}}) {
+        expect_same_reads(bytes, kernel, chunk, buffer);
       }
-      EXPECT_EQ(fast.rest(), want_rest) << text << " chunk " << chunk;
+    }
+  }
+}
+
+// One integer form at every offset from the first block read in place
+// (which starts right after the count, the buffer's first eight bytes
+// being white space): its sign or last digit on the block's last bytes or
+// the next block's first, after integers read from the same block.
+TEST(ReadCase, FormsAtEveryBlockOffsetMatchTheExtractions) {
+  const char* const forms[] = {"-1234567", "+0000007", "12345678", "-12345678",  "9999999",
+                               "-0",       "+-5",      "- 5",      "-",          "+",
+                               "-x",       "7x",       "0000000",  "-2147483648"};
+  for (const char* form : forms) {
+    for (int shift = 0; shift <= 72; ++shift) {
+      const std::string bytes = "        4" + std::string(static_cast<std::size_t>(shift), ' ') +
+                                "1 -22 +333 " + form + " -55 66\n7 8 9 10 11 12 0 rest";
+      for (const ReadKernel kernel : kernels()) {
+        expect_same_reads(bytes, kernel, 0, 4096);
+        expect_same_reads(bytes, kernel, 0, 90);
+      }
     }
   }
 }
