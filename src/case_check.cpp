@@ -98,15 +98,12 @@ __attribute__((target("avx2"))) std::uint64_t block_ends_avx2(const unsigned cha
   return readable_ends(m);
 }
 
-// The integers found in the buffer, each as the eight bytes that end with
-// its last digit (its "window", first byte lowest), and where it ends. A
-// window holds the integer's digits, the white space or sign before them,
-// and bytes before those that do not count.
-struct Windows {
-  static constexpr int slack = 8;  // the converters work eight at a time
-  std::uint64_t window[3 * MAX_N + slack];
-  const unsigned char* after[3 * MAX_N];
-};
+// Integers as found in the buffer, each as the eight bytes that end with
+// its last digit (its "window", first byte lowest): the integer's digits,
+// the white space or sign before them, and bytes before those that do not
+// count.
+constexpr int window_slack = 8;  // the converters work eight at a time
+using Windows = std::uint64_t[3 * MAX_N + window_slack];
 
 // The window of the integer whose digits end just before q, reading nothing
 // before lo; bytes before lo read as zero, which is no digit or sign.
@@ -122,9 +119,11 @@ std::uint64_t window_ending(const unsigned char* q, const unsigned char* lo) noe
 }
 
 // Finds up to `need` integers that the extractions would read from the
-// buffer of `in`, in order, into w, and returns how many it found; consumes
-// nothing. Does not allocate or throw.
-int find_integers(const ByteReader& in, ReadKernel kernel, int need, Windows& w) noexcept {
+// buffer of `in`, in order, into w, and returns how many it found; sets
+// end_of_last to just after the last one's digits (or to buffered() when
+// none is found). Consumes nothing. Does not allocate or throw.
+int find_integers(const ByteReader& in, ReadKernel kernel, int need, Windows& w,
+                  const unsigned char*& end_of_last) noexcept {
   const unsigned char* p = in.buffered();
   const unsigned char* const end = in.buffered_end();
   const unsigned char* const lo = in.buffer_begin();
@@ -141,12 +140,13 @@ int find_integers(const ByteReader& in, ReadKernel kernel, int need, Windows& w)
         const unsigned char* const block = p;
         p = block + (64 - std::countl_zero(ends));
         // Bytes from block - 8 on are readable, so each window is one load.
+        unsigned e;
         do {
-          const int e = std::countr_zero(ends);
+          e = static_cast<unsigned>(std::countr_zero(ends));
           ends &= ends - 1;
-          std::memcpy(&w.window[k], block + e - 7, sizeof(std::uint64_t));
-          w.after[k] = block + e + 1;
+          std::memcpy(&w[k], block + e - 7, sizeof(std::uint64_t));
         } while (++k < need && ends != 0);
+        if (ends != 0) p = block + e + 1;
         continue;
       }
     }
@@ -155,11 +155,21 @@ int find_integers(const ByteReader& in, ReadKernel kernel, int need, Windows& w)
     const unsigned char* q = p;
     std::int32_t value;
     if (!scan_buffered_int(q, end, value)) break;
-    w.window[k] = window_ending(q, lo);
-    w.after[k++] = q;
+    w[k++] = window_ending(q, lo);
     p = q;
   }
+  end_of_last = p;
   return k;
+}
+
+// Just after the digits of the integer before the one whose digits end just
+// before q, both found by find_integers: between two such integers stand
+// only white space and the second one's sign.
+const unsigned char* before_integer(const unsigned char* q) noexcept {
+  while (is_digit(q[-1])) --q;
+  if (q[-1] == '-' || q[-1] == '+') --q;
+  while (is_space(q[-1])) --q;
+  return q;
 }
 
 // Two windows' digits (0..9, in place; 0 outside the integer) from w, and
@@ -289,19 +299,23 @@ CaseStream& CaseStream::operator>>(std::int32_t& value) noexcept {
 int CaseStream::read_buffered_circles(Circle* c, int count) noexcept {
   if (status_ != IntStatus::ok || count <= 0) return 0;
   Windows w;
-  const int circles = find_integers(*in_, kernel_, 3 * count, w) / 3;
+  const unsigned char* end_of_last = nullptr;
+  const int found = find_integers(*in_, kernel_, 3 * count, w, end_of_last);
+  const int circles = found / 3;
   if (circles == 0) return 0;
   const int n = 3 * circles;
   // The converters read up to eight windows past n.
-  std::memset(w.window + n, 0, Windows::slack * sizeof(std::uint64_t));
-  std::int32_t values[3 * MAX_N + Windows::slack];
+  std::memset(w + n, 0, window_slack * sizeof(std::uint64_t));
+  std::int32_t values[3 * MAX_N + window_slack];
   if (kernel_ == ReadKernel::avx2) {
-    convert_avx2(w.window, n, values);
+    convert_avx2(w, n, values);
   } else {
-    convert_sse2(w.window, n, values);
+    convert_sse2(w, n, values);
   }
   std::memcpy(c, values, static_cast<std::size_t>(circles) * sizeof(Circle));
-  in_->consume_to(w.after[n - 1]);
+  // The integers found past the last whole circle are left unread.
+  for (int i = found; i > n; --i) end_of_last = before_integer(end_of_last);
+  in_->consume_to(end_of_last);
   return circles;
 }
 
