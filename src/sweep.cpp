@@ -575,49 +575,41 @@ double exact_cover_at(const Directions& dir, const Setup& s, int n, int t) noexc
 }
 
 // The blocks of four directions whose coarse bound reaches the first
-// floor, as a bit set.
+// floor.
 constexpr int blocks = DIRECTIONS / 4;
-constexpr int block_words = (blocks + 63) / 64;
 
 struct LiveBlocks {
-  // One spare word, zero, so that any 64 blocks from a block on can be read.
-  std::uint64_t bits[block_words + 1];
-
-  // The live blocks among [from, from + 64) as the low bits of one word.
-  std::uint64_t from(int b) const noexcept {
-    const int w = b >> 6;
-    const int shift = b & 63;
-    // Two shifts, so that shift = 0 does not shift by 64.
-    return bits[w] >> shift | (bits[w + 1] << 1) << (63 - shift);
-  }
-
-  // The first live block in [b, end), or end where there is none.
-  int next(int b, int end) const noexcept {
-    for (; b < end; b += 64) {
-      const std::uint64_t m = from(b);
-      if (m != 0) return std::min(end, b + std::countr_zero(m));
-    }
-    return end;
-  }
-
-  // One past the last live block in [begin, e), or begin where there is
-  // none.
-  int previous(int begin, int e) const noexcept {
-    for (; e > begin; e -= 64) {
-      const int b = std::max(0, e - 64);
-      const std::uint64_t m = from(b) & (~std::uint64_t{0} >> (64 - (e - b)));
-      if (m != 0) return std::max(begin, b + 64 - std::countl_zero(m));
-    }
-    return begin;
-  }
+  int count;  // how many blocks are live
+  // rank[b]: the live blocks before block b; position[k]: the k-th live
+  // block (position[count] is written too, and means nothing). A window's
+  // blocks [from, to) then hold the live blocks position[rank[from]] to
+  // position[rank[to] - 1], with no search.
+  std::int32_t rank[blocks + 1];
+  std::int32_t position[blocks + 1];
 };
+
+// The blocks whose coarse bound reaches `threshold`.
+void find_live(const double* diameters, double threshold, LiveBlocks& live) noexcept {
+  const __m128d limit = _mm_set1_pd(threshold);
+  int count = 0;
+  for (int b = 0; b < blocks; b += 2) {
+    const int pair = _mm_movemask_pd(_mm_cmpge_pd(_mm_load_pd(diameters + b), limit));
+    live.rank[b] = count;
+    live.position[count] = b;
+    count += pair & 1;
+    live.rank[b + 1] = count;
+    live.position[count] = b + 1;
+    count += pair >> 1;
+  }
+  live.rank[blocks] = count;
+  live.position[count] = blocks;
+  live.count = count;
+}
 
 // Calls f(b) for each live block b, in order.
 template <typename F>
 [[gnu::always_inline]] inline void for_each_live(const LiveBlocks& live, F f) noexcept {
-  for (int w = 0; w < block_words; ++w) {
-    for (std::uint64_t m = live.bits[w]; m != 0; m &= m - 1) f(64 * w + std::countr_zero(m));
-  }
+  for (int k = 0; k < live.count; ++k) f(live.position[k]);
 }
 
 // The first direction of a live block where root is largest (0 when no
@@ -770,22 +762,10 @@ double best_cover(std::span<const Circle> circles, SweepConfig config) noexcept 
     widest = wider ? b : widest;
   }
   const double first_floor = exact_cover_at(dir, s, n, 4 * widest + 1);
-  // diameters[b] < coarse_threshold makes the coarse bound fall below the
-  // first floor (the spare 2^-38 covers the threshold's own roundings).
-  const __m128d coarse_threshold =
-      _mm_set1_pd(first_floor * (1 - 0x1p-38) - s.slack * rounding_room);
-  LiveBlocks live{};
-  for (int w = 0; w < block_words; ++w) {
-    // Each word in a register: or-ing into memory would chain every pair
-    // through a store and a load.
-    std::uint64_t word = 0;
-    for (int j = 0; j < 64 && 64 * w + j < blocks; j += 2) {
-      const auto pair = static_cast<std::uint64_t>(
-          _mm_movemask_pd(_mm_cmpge_pd(_mm_load_pd(diameters + 64 * w + j), coarse_threshold)));
-      word |= pair << j;
-    }
-    live.bits[w] = word;
-  }
+  // Below this threshold a block's coarse bound falls below the first
+  // floor (the spare 2^-38 covers the threshold's own roundings).
+  LiveBlocks live;
+  find_live(diameters, first_floor * (1 - 0x1p-38) - s.slack * rounding_room, live);
 
   // Then the finer bounds, over each window trimmed to its live blocks.
   // Dead blocks between live ones are computed too and may hold part of a
@@ -794,24 +774,13 @@ double best_cover(std::span<const Circle> circles, SweepConfig config) noexcept 
   Span spans[2 * MAX_N];
   int span_count = 0;
   const auto add_span = [&](int circle, int first, int last) {
-    const int from = first >> 2;
-    const int to = (last + 3) >> 2;  // one past the window's last block
-    if (to - from > 64) {
-      // Wide windows: from the first live block to the last one.
-      const int low = live.next(from, to);
-      if (low == to) return;
-      const int high = live.previous(low, to);
-      spans[span_count++] = {circle, std::max(first, 4 * low), std::min(last, 4 * high)};
-      return;
-    }
-    // Without branches: whether a narrow window meets a live block is close
-    // to a coin toss.
-    const std::uint64_t m = live.from(from) & (~std::uint64_t{0} >> (64 - (to - from)));
-    // The spare bits keep the counts defined, and branch-free, when m is 0.
-    const int low = from + std::countr_zero(m | std::uint64_t{1} << 63);
-    const int high = from + 64 - std::countl_zero(m | 1);
-    spans[span_count] = {circle, std::max(first, 4 * low), std::min(last, 4 * high)};
-    span_count += m != 0 ? 1 : 0;
+    // Without branches: whether a window meets a live block is close to a
+    // coin toss.
+    const int low = live.rank[first >> 2];
+    const int high = live.rank[(last + 3) >> 2];  // blocks: one past the window's last
+    spans[span_count] = {circle, std::max(first, 4 * live.position[low]),
+                         std::min(last, 4 * live.position[std::max(high - 1, 0)] + 4)};
+    span_count += high > low ? 1 : 0;
   };
   // The parts of windows up to 1440 first, then the parts that wrap past
   // it (few): the bounds add up in any order.
