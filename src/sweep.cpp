@@ -588,18 +588,16 @@ struct LiveBlocks {
   std::int32_t position[blocks + 1];
 };
 
-// The blocks whose coarse bound reaches `threshold`.
-void find_live(const double* diameters, double threshold, LiveBlocks& live) noexcept {
-  const __m128d limit = _mm_set1_pd(threshold);
+// The blocks whose coarse bound, diameters[b], reaches `threshold`.
+void find_live(const std::int64_t* diameters, double threshold, LiveBlocks& live) noexcept {
+  // The sums are integers below 2^50, so comparing them with the threshold
+  // as doubles is comparing them with its ceiling as integers.
+  const std::int64_t least = threshold <= 0 ? 0 : static_cast<std::int64_t>(std::ceil(threshold));
   int count = 0;
-  for (int b = 0; b < blocks; b += 2) {
-    const int pair = _mm_movemask_pd(_mm_cmpge_pd(_mm_load_pd(diameters + b), limit));
+  for (int b = 0; b < blocks; ++b) {
     live.rank[b] = count;
     live.position[count] = b;
-    count += pair & 1;
-    live.rank[b + 1] = count;
-    live.position[count] = b + 1;
-    count += pair >> 1;
+    count += diameters[b] >= least ? 1 : 0;
   }
   live.rank[blocks] = count;
   live.position[count] = blocks;
@@ -749,13 +747,13 @@ double best_cover(std::span<const Circle> circles, SweepConfig config) noexcept 
     steps[0] += wrapped;
     steps[wraps ? (last - DIRECTIONS + 3) >> 2 : 0] -= wrapped;
   }
-  alignas(16) double diameters[blocks];  // below 2^50, so exact as doubles too
+  std::int64_t diameters[blocks];  // below 2^50
   std::int64_t running = 0;
   std::int64_t widest_sum = -1;
   int widest = 0;
   for (int b = 0; b < blocks; ++b) {
     running += steps[b];
-    diameters[b] = static_cast<double>(running);
+    diameters[b] = running;
     // Without branches: on some cases new maxima keep coming.
     const bool wider = running > widest_sum;
     widest_sum = wider ? running : widest_sum;
