@@ -50,7 +50,6 @@ constexpr double narrow_samples = DIRECTIONS / 4.0 - 20;
 using Doubles = double __attribute__((vector_size(32)));
 using Masks = std::int64_t __attribute__((vector_size(32)));  // all ones or zero per lane
 using Ints = std::int32_t __attribute__((vector_size(16)));
-using Bytes = std::uint8_t __attribute__((vector_size(4)));
 
 constexpr int group = 4;
 static_assert(MAX_N % group == 0);
@@ -108,12 +107,14 @@ template <bool wide>
 
 // atan(a) for 0 <= a <= 1 within 1e-5 radians (the polynomial of Abramowitz
 // and Stegun 4.4.49).
+// Evaluated in pairs of terms (Estrin's scheme) rather than one term after
+// another: the set-up waits on this chain.
 [[gnu::always_inline]] inline void atan_unit(const Doubles& a, Doubles& out) noexcept {
   const Doubles a2 = a * a;
-  Doubles p = 0.0208351 * a2 + -0.0851330;
-  p = p * a2 + 0.1801410;
-  p = p * a2 + -0.3302995;
-  p = p * a2 + 0.9998660;
+  const Doubles a4 = a2 * a2;
+  const Doubles low = 0.9998660 + -0.3302995 * a2;
+  const Doubles mid = 0.1801410 + -0.0851330 * a2;
+  const Doubles p = low + a4 * (mid + a4 * 0.0208351);
   out = p * a;
 }
 
@@ -160,7 +161,7 @@ struct Setup {
   alignas(32) double reach[MAX_N];  // r_sq - dist, rounded: for the bounds only
   alignas(16) std::int32_t first[MAX_N];
   alignas(16) std::int32_t last[MAX_N];
-  std::uint8_t narrow[MAX_N];
+  alignas(16) std::int32_t narrow[MAX_N];  // 1 or 0
   // For the bounds: the sum over the circles of a little over 2 sqrt(eta),
   // where eta bounds how far the estimate of r_sq - dist_sq can be from its
   // exact value (see the bound kernels).
@@ -288,8 +289,7 @@ template <bool wide>
     Masks narrow;
     compare<wide, Compare::less_equal>(half, zero + narrow_samples, narrow);
     const Ints narrow_lanes = __builtin_convertvector(narrow, Ints) & ~full & 1;
-    const auto narrow_bytes = __builtin_convertvector(narrow_lanes, Bytes);
-    std::memcpy(s.narrow + i, &narrow_bytes, sizeof narrow_bytes);
+    std::memcpy(s.narrow + i, &narrow_lanes, sizeof narrow_lanes);
   }
   s.slack = (slack[0] + slack[1]) + (slack[2] + slack[3]);
   s.samples = samples[0] + samples[1] + samples[2] + samples[3];
