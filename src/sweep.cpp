@@ -91,11 +91,17 @@ template <bool wide>
   }
 }
 
-// out = mask ? yes : no per lane.
+// out = mask ? yes : no per lane: one blend under AVX2, three bit
+// operations on SSE2.
+template <bool wide>
 [[gnu::always_inline]] inline void select(const Masks& mask, const Doubles& yes, const Doubles& no,
                                           Doubles& out) noexcept {
-  out = __builtin_bit_cast(
-      Doubles, (mask & __builtin_bit_cast(Masks, yes)) | (~mask & __builtin_bit_cast(Masks, no)));
+  if constexpr (wide) {
+    out = mask != 0 ? yes : no;
+  } else {
+    out = __builtin_bit_cast(
+        Doubles, (mask & __builtin_bit_cast(Masks, yes)) | (~mask & __builtin_bit_cast(Masks, no)));
+  }
 }
 
 [[gnu::always_inline]] inline void absolute(const Doubles& v, Doubles& out) noexcept {
@@ -130,14 +136,14 @@ template <bool wide>
   compare<wide, Compare::less>(ax, ay, x_smaller);
   Doubles small;
   Doubles large;
-  select(x_smaller, ax, ay, small);
-  select(x_smaller, ay, ax, large);
+  select<wide>(x_smaller, ax, ay, small);
+  select<wide>(x_smaller, ay, ax, large);
   Doubles angle;
   atan_unit(small / large, angle);
-  select(x_smaller, PI / 2 - angle, angle, angle);
+  select<wide>(x_smaller, PI / 2 - angle, angle, angle);
   Masks left;
   compare<wide, Compare::less>(x, Doubles{}, left);
-  select(left, PI - angle, angle, angle);
+  select<wide>(left, PI - angle, angle, angle);
   // The angle is at least 0 here: y's sign is its sign.
   out = __builtin_bit_cast(
       Doubles, __builtin_bit_cast(Masks, angle) | (__builtin_bit_cast(Masks, y) & INT64_MIN));
@@ -255,7 +261,7 @@ template <bool wide>
     Doubles leg;
     square_root<wide>(__builtin_bit_cast(Doubles, outside & __builtin_bit_cast(Masks, -reach)),
                       leg);
-    select(origin, one, leg, leg);
+    select<wide>(origin, one, leg, leg);
     Doubles half;
     estimate_atan2<wide>(r, leg, half);
     half = half * samples_per_radian;
@@ -263,12 +269,12 @@ template <bool wide>
     Masks near_plane;
     compare<wide, Compare::less_equal>(dist, r_sq, inside);
     compare<wide, Compare::less>(zero + half_plane_samples, half, near_plane);
-    select(inside | near_plane, zero + DIRECTIONS / 4.0, half, half);
+    select<wide>(inside | near_plane, zero + DIRECTIONS / 4.0, half, half);
     half = half + (margin_samples + estimate_samples);
     // The centre's direction, measured like the sun's: from +y toward +x.
     Doubles centre;
     Doubles towards;
-    select(origin, one, y, towards);
+    select<wide>(origin, one, y, towards);
     estimate_atan2<wide>(x, towards, centre);
     centre = centre * samples_per_radian;
 
