@@ -278,13 +278,14 @@ template <bool wide>
     estimate_atan2<wide>(x, towards, centre);
     centre = centre * samples_per_radian;
 
-    // Whole samples (floor, for values above -4096), rounded out to
-    // multiples of align; the last sample of the window is floor(high) + 1,
-    // and one more keeps the exclusive end.
-    const Ints low = __builtin_convertvector(centre - half + 4096.0, Ints) - 4096;
+    // The whole samples t with low <= t <= high (the margins are in half
+    // already): from ceil(low) to floor(high), rounded out to multiples of
+    // align, with an exclusive end. Truncation floors values above -4096,
+    // and ceil(v) = -floor(-v).
+    const Ints low = 4096 - __builtin_convertvector(4096.0 - (centre - half), Ints);
     const Ints high = __builtin_convertvector(centre + half + 4096.0, Ints) - 4096;
     Ints first = low & -align;
-    Ints last = (high + (2 + align - 1)) & -align;
+    Ints last = (high + align) & -align;
     const Ints full = ((xi == 0) & (yi == 0)) | (last - first > DIRECTIONS - 1);
     const Ints wrap = (first < 0) & DIRECTIONS;
     first = ~full & (first + wrap);

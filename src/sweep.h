@@ -50,10 +50,10 @@ struct Window {
   int last;
 };
 
-// The window of circle c, widened by a little more than two samples beyond
-// where its chord can exist and rounded out to multiples of `align` (1, 2
-// or 4), as kernel k's set-up computes it. Its angles are estimated (within
-// 1e-5 radians), not taken from libm.
+// The window of circle c: the whole samples within a little more than a
+// quarter sample of where its chord can exist, rounded out to multiples of
+// `align` (1, 2 or 4), as kernel k's set-up computes it. Its angles are
+// estimated (within 1e-5 radians), not taken from libm.
 Window circle_window(const Circle& c, int align, SweepKernel k = SweepKernel::sse2) noexcept;
 
 }  // namespace kelvo
