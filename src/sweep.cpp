@@ -756,16 +756,22 @@ double best_cover(std::span<const Circle> circles, SweepConfig config) noexcept 
   }
   std::int64_t diameters[blocks];  // below 2^50
   std::int64_t running = 0;
-  std::int64_t widest_sum = -1;
-  int widest = 0;
-  for (int b = 0; b < blocks; ++b) {
-    running += steps[b];
-    diameters[b] = running;
-    // Without branches: on some cases new maxima keep coming.
-    const bool wider = running > widest_sum;
-    widest_sum = wider ? running : widest_sum;
-    widest = wider ? b : widest;
+  // The largest sum is tracked without branches (on some cases new maxima
+  // keep coming), in two chains, over the even and the odd blocks, so that
+  // neither waits on the other; any block of largest sum will do.
+  std::int64_t widest_sum[2] = {-1, -1};
+  int widest_of[2] = {0, 0};
+  static_assert(blocks % 2 == 0);
+  for (int b = 0; b < blocks; b += 2) {
+    for (int j = 0; j < 2; ++j) {
+      running += steps[b + j];
+      diameters[b + j] = running;
+      const bool wider = running > widest_sum[j];
+      widest_sum[j] = wider ? running : widest_sum[j];
+      widest_of[j] = wider ? b + j : widest_of[j];
+    }
   }
+  const int widest = widest_sum[1] > widest_sum[0] ? widest_of[1] : widest_of[0];
   const double first_floor = exact_cover_at(dir, s, n, 4 * widest + 1);
   // Below this threshold a block's coarse bound falls below the first
   // floor (the spare 2^-38 covers the threshold's own roundings).
