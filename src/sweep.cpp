@@ -487,100 +487,6 @@ __attribute__((target("avx2"), always_inline)) inline void bounds_avx2(const Dir
   }
 }
 
-// Runs run(first, last) over a window, split where it wraps past 1440.
-template <typename Run>
-[[gnu::always_inline]] inline void over_window(int first, int last, Run run) noexcept {
-  if (last <= DIRECTIONS) {
-    run(first, last);
-  } else {
-    run(first, DIRECTIONS);
-    run(0, last - DIRECTIONS);
-  }
-}
-
-// A part of a circle's window: directions [first, last) of circle `circle`,
-// within 0..1440, first and last multiples of the kernel's width.
-struct Span {
-  int circle;
-  int first;
-  int last;
-};
-
-// The bound kernel over each span, in one call so that the work per span
-// inlines.
-void all_bounds_sse2(const Directions& dir, const Setup& s, const Span* spans, int count,
-                     double* root) noexcept {
-  for (int j = 0; j < count; ++j) {
-    const Span& p = spans[j];
-    const CircleTerms c = terms_at(s, p.circle);
-    if (s.narrow[p.circle] != 0) {
-      bounds_sse2<false>(dir, c, p.first, p.last, root);
-    } else {
-      bounds_sse2<true>(dir, c, p.first, p.last, root);
-    }
-  }
-}
-
-__attribute__((target("avx2"))) void all_bounds_avx2(const Directions& dir, const Setup& s,
-                                                     const Span* spans, int count,
-                                                     double* root) noexcept {
-  for (int j = 0; j < count; ++j) {
-    const Span& p = spans[j];
-    const CircleTerms c = terms_at(s, p.circle);
-    if (s.narrow[p.circle] != 0) {
-      bounds_avx2<false>(dir, c, p.first, p.last, root);
-    } else {
-      bounds_avx2<true>(dir, c, p.first, p.last, root);
-    }
-  }
-}
-
-using ExactKernel = void (*)(const Directions&, const CircleTerms&, int, int, double*) noexcept;
-using BoundKernels = void (*)(const Directions&, const Setup&, const Span*, int, double*) noexcept;
-
-struct Kernels {
-  ExactKernel exact;
-  BoundKernels bounds;
-  void (*set_up)(const Circle*, int, int, Setup&) noexcept;
-  int width;
-};
-
-Kernels kernels_of(SweepKernel k) noexcept {
-  if (k == SweepKernel::avx2) return {exact_avx2, all_bounds_avx2, set_up_avx2, 4};
-  return {exact_sse2, all_bounds_sse2, set_up_sse2, 2};
-}
-
-// The cover of direction t, exactly as the formula computes it: the circles
-// in file order, skipping those whose window does not hold t (they add
-// nothing there). The windows are tested four at a time; a window holds t
-// when first <= t < last, or when it wraps and t + 1440 < last.
-double exact_cover_at(const Directions& dir, const Setup& s, int n, int t) noexcept {
-  const double sun_x = dir.sun_x[t];
-  const double sun_y = dir.sun_y[t];
-  const double length = dir.length[t];
-  const __m128i at = _mm_set1_epi32(t);
-  const __m128i wrapped = _mm_set1_epi32(t + DIRECTIONS);
-  double cover = 0;
-  for (int g = 0; g < n; g += group) {
-    const __m128i first = _mm_load_si128(reinterpret_cast<const __m128i*>(s.first + g));
-    const __m128i last = _mm_load_si128(reinterpret_cast<const __m128i*>(s.last + g));
-    const __m128i holds =
-        _mm_or_si128(_mm_andnot_si128(_mm_cmpgt_epi32(first, at), _mm_cmpgt_epi32(last, at)),
-                     _mm_cmpgt_epi32(last, wrapped));
-    unsigned bits = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(holds)));
-    if (n - g < group) bits &= (1U << (n - g)) - 1;
-    for (; bits != 0; bits &= bits - 1) {
-      const int i = g + std::countr_zero(bits);
-      const double proj = (s.x[i] * sun_x + s.y[i] * sun_y) / length;
-      if (proj < 0) continue;
-      const double dist_sq = s.dist[i] - proj * proj;
-      if (dist_sq > s.r_sq[i]) continue;
-      cover = 2 * std::sqrt(s.r_sq[i] - dist_sq) + cover;
-    }
-  }
-  return cover;
-}
-
 // The blocks of four directions whose coarse bound reaches the first
 // floor.
 constexpr int blocks = DIRECTIONS / 4;
@@ -615,6 +521,184 @@ void find_live(const std::int64_t* diameters, double threshold, LiveBlocks& live
 template <typename F>
 [[gnu::always_inline]] inline void for_each_live(const LiveBlocks& live, F f) noexcept {
   for (int k = 0; k < live.count; ++k) f(live.position[k]);
+}
+
+// Runs run(first, last) over a window, split where it wraps past 1440.
+template <typename Run>
+[[gnu::always_inline]] inline void over_window(int first, int last, Run run) noexcept {
+  if (last <= DIRECTIONS) {
+    run(first, last);
+  } else {
+    run(first, DIRECTIONS);
+    run(0, last - DIRECTIONS);
+  }
+}
+
+// Parts of the circles' windows, as arrays: directions [first[j], last[j])
+// of circle circle[j], within 0..1440, first and last multiples of the
+// kernel's width. Eight spare entries take whole-vector stores past count.
+struct Spans {
+  int count;
+  alignas(32) std::int32_t circle[2 * MAX_N + 8];
+  alignas(32) std::int32_t first[2 * MAX_N + 8];
+  alignas(32) std::int32_t last[2 * MAX_N + 8];
+};
+
+// Adds to `out` the part of window [first, last) of `circle` that meets live
+// blocks, from its first live block to its last one, when it meets any.
+// Without branches: whether a window meets a live block is close to a coin
+// toss.
+[[gnu::always_inline]] inline void add_span(const LiveBlocks& live, int circle, int first, int last,
+                                            Spans& out) noexcept {
+  const int low = live.rank[first >> 2];
+  const int high = live.rank[(last + 3) >> 2];  // blocks: one past the window's last
+  const int j = out.count;
+  out.circle[j] = circle;
+  out.first[j] = std::max(first, 4 * live.position[low]);
+  out.last[j] = std::min(last, 4 * live.position[std::max(high - 1, 0)] + 4);
+  out.count += high > low ? 1 : 0;
+}
+
+// The spans of the parts of windows up to 1440 of circles [from, n).
+void trim_sse2(const Setup& s, int from, int n, const LiveBlocks& live, Spans& out) noexcept {
+  for (int i = from; i < n; ++i)
+    add_span(live, i, s.first[i], std::min(s.last[i], DIRECTIONS), out);
+}
+
+// For each set of lanes (bit k for lane k), the permutation that moves those
+// lanes first, in order, and how many they are.
+struct LeftPacks {
+  std::int32_t lanes[256][8];
+  std::uint8_t count[256];
+};
+
+constexpr LeftPacks make_left_packs() noexcept {
+  LeftPacks p{};
+  for (int m = 0; m < 256; ++m) {
+    int k = 0;
+    for (int lane = 0; lane < 8; ++lane) {
+      if ((m >> lane & 1) != 0) p.lanes[m][k++] = lane;
+    }
+    p.count[m] = static_cast<std::uint8_t>(k);
+  }
+  return p;
+}
+
+constexpr LeftPacks left_packs = make_left_packs();
+
+// trim_sse2, eight circles at a time: the ranks and positions gathered, the
+// spans that meet live blocks packed to the front and stored together.
+__attribute__((target("avx2"))) void trim_avx2(const Setup& s, int from, int n,
+                                               const LiveBlocks& live, Spans& out) noexcept {
+  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256i full_turn = _mm256_set1_epi32(DIRECTIONS);
+  int i = from;
+  // Whole groups only: the set-up fills the arrays four circles at a time,
+  // so lanes past n may hold nothing.
+  for (; i + 8 <= n; i += 8) {
+    const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s.first + i));
+    const __m256i last = _mm256_min_epi32(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s.last + i)), full_turn);
+    const __m256i low = _mm256_i32gather_epi32(live.rank, _mm256_srai_epi32(first, 2), 4);
+    const __m256i high = _mm256_i32gather_epi32(
+        live.rank, _mm256_srai_epi32(_mm256_add_epi32(last, _mm256_set1_epi32(3)), 2), 4);
+    const __m256i start = _mm256_i32gather_epi32(live.position, low, 4);
+    const __m256i end = _mm256_i32gather_epi32(
+        live.position,
+        _mm256_max_epi32(_mm256_sub_epi32(high, _mm256_set1_epi32(1)), _mm256_setzero_si256()), 4);
+    const __m256i span_first = _mm256_max_epi32(first, _mm256_slli_epi32(start, 2));
+    const __m256i span_last =
+        _mm256_min_epi32(last, _mm256_add_epi32(_mm256_slli_epi32(end, 2), _mm256_set1_epi32(4)));
+    const auto live_lanes = static_cast<unsigned>(
+        _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(high, low))));
+    const __m256i pack =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(left_packs.lanes[live_lanes]));
+    const int j = out.count;
+    _mm256_storeu_si256(
+        reinterpret_cast<__m256i*>(out.circle + j),
+        _mm256_permutevar8x32_epi32(_mm256_add_epi32(_mm256_set1_epi32(i), lane), pack));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.first + j),
+                        _mm256_permutevar8x32_epi32(span_first, pack));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.last + j),
+                        _mm256_permutevar8x32_epi32(span_last, pack));
+    out.count += left_packs.count[live_lanes];
+  }
+  trim_sse2(s, i, n, live, out);
+}
+
+// The bound kernel over each span, in one call so that the work per span
+// inlines.
+void all_bounds_sse2(const Directions& dir, const Setup& s, const Spans& spans,
+                     double* root) noexcept {
+  for (int j = 0; j < spans.count; ++j) {
+    const int i = spans.circle[j];
+    const CircleTerms c = terms_at(s, i);
+    if (s.narrow[i] != 0) {
+      bounds_sse2<false>(dir, c, spans.first[j], spans.last[j], root);
+    } else {
+      bounds_sse2<true>(dir, c, spans.first[j], spans.last[j], root);
+    }
+  }
+}
+
+__attribute__((target("avx2"))) void all_bounds_avx2(const Directions& dir, const Setup& s,
+                                                     const Spans& spans, double* root) noexcept {
+  for (int j = 0; j < spans.count; ++j) {
+    const int i = spans.circle[j];
+    const CircleTerms c = terms_at(s, i);
+    if (s.narrow[i] != 0) {
+      bounds_avx2<false>(dir, c, spans.first[j], spans.last[j], root);
+    } else {
+      bounds_avx2<true>(dir, c, spans.first[j], spans.last[j], root);
+    }
+  }
+}
+
+using ExactKernel = void (*)(const Directions&, const CircleTerms&, int, int, double*) noexcept;
+using BoundKernels = void (*)(const Directions&, const Setup&, const Spans&, double*) noexcept;
+
+struct Kernels {
+  ExactKernel exact;
+  BoundKernels bounds;
+  void (*set_up)(const Circle*, int, int, Setup&) noexcept;
+  void (*trim)(const Setup&, int, int, const LiveBlocks&, Spans&) noexcept;
+  int width;
+};
+
+Kernels kernels_of(SweepKernel k) noexcept {
+  if (k == SweepKernel::avx2) return {exact_avx2, all_bounds_avx2, set_up_avx2, trim_avx2, 4};
+  return {exact_sse2, all_bounds_sse2, set_up_sse2, trim_sse2, 2};
+}
+
+// The cover of direction t, exactly as the formula computes it: the circles
+// in file order, skipping those whose window does not hold t (they add
+// nothing there). The windows are tested four at a time; a window holds t
+// when first <= t < last, or when it wraps and t + 1440 < last.
+double exact_cover_at(const Directions& dir, const Setup& s, int n, int t) noexcept {
+  const double sun_x = dir.sun_x[t];
+  const double sun_y = dir.sun_y[t];
+  const double length = dir.length[t];
+  const __m128i at = _mm_set1_epi32(t);
+  const __m128i wrapped = _mm_set1_epi32(t + DIRECTIONS);
+  double cover = 0;
+  for (int g = 0; g < n; g += group) {
+    const __m128i first = _mm_load_si128(reinterpret_cast<const __m128i*>(s.first + g));
+    const __m128i last = _mm_load_si128(reinterpret_cast<const __m128i*>(s.last + g));
+    const __m128i holds =
+        _mm_or_si128(_mm_andnot_si128(_mm_cmpgt_epi32(first, at), _mm_cmpgt_epi32(last, at)),
+                     _mm_cmpgt_epi32(last, wrapped));
+    unsigned bits = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(holds)));
+    if (n - g < group) bits &= (1U << (n - g)) - 1;
+    for (; bits != 0; bits &= bits - 1) {
+      const int i = g + std::countr_zero(bits);
+      const double proj = (s.x[i] * sun_x + s.y[i] * sun_y) / length;
+      if (proj < 0) continue;
+      const double dist_sq = s.dist[i] - proj * proj;
+      if (dist_sq > s.r_sq[i]) continue;
+      cover = 2 * std::sqrt(s.r_sq[i] - dist_sq) + cover;
+    }
+  }
+  return cover;
 }
 
 // The first direction of a live block where root is largest (0 when no
@@ -782,25 +866,15 @@ double best_cover(std::span<const Circle> circles, SweepConfig config) noexcept 
   // Dead blocks between live ones are computed too and may hold part of a
   // sum, and root stays 0 in the others: none of those directions can hold
   // the answer, and whatever is evaluated there exactly is still a cover.
-  Span spans[2 * MAX_N];
-  int span_count = 0;
-  const auto add_span = [&](int circle, int first, int last) {
-    // Without branches: whether a window meets a live block is close to a
-    // coin toss.
-    const int low = live.rank[first >> 2];
-    const int high = live.rank[(last + 3) >> 2];  // blocks: one past the window's last
-    spans[span_count] = {circle, std::max(first, 4 * live.position[low]),
-                         std::min(last, 4 * live.position[std::max(high - 1, 0)] + 4)};
-    span_count += high > low ? 1 : 0;
-  };
-  // The parts of windows up to 1440 first, then the parts that wrap past
-  // it (few): the bounds add up in any order.
-  for (int i = 0; i < n; ++i) add_span(i, s.first[i], std::min(s.last[i], DIRECTIONS));
+  Spans spans;
+  spans.count = 0;
+  k.trim(s, 0, n, live, spans);
+  // Then the parts that wrap past 1440 (few): the bounds add up in any order.
   for (int i = 0; i < n; ++i) {
-    if (s.last[i] > DIRECTIONS) add_span(i, 0, s.last[i] - DIRECTIONS);
+    if (s.last[i] > DIRECTIONS) add_span(live, i, 0, s.last[i] - DIRECTIONS, spans);
   }
   alignas(64) double root[DIRECTIONS] = {};
-  k.bounds(dir, s, spans, span_count, root);
+  k.bounds(dir, s, spans, root);
 
   // cover[t] <= bound(t) = (2 * root[t] * root_room + slack) * rounding_room;
   // the exact cover where root is largest is a floor for the answer, and
