@@ -124,10 +124,12 @@ template <bool wide>
   out = p * a;
 }
 
-// atan2(y, x) within 1e-5 radians, for (x, y) other than (0, 0).
+// atan2(y, x) within 1e-5 radians, for (x, y) other than (0, 0), in two
+// steps: the ratio of the smaller to the larger of |x| and |y| (a division,
+// the step that takes long), then the angle from it.
 template <bool wide>
-[[gnu::always_inline]] inline void estimate_atan2(const Doubles& y, const Doubles& x,
-                                                  Doubles& out) noexcept {
+[[gnu::always_inline]] inline void atan2_ratio(const Doubles& y, const Doubles& x,
+                                               Doubles& ratio) noexcept {
   Doubles ax;
   Doubles ay;
   absolute(x, ax);
@@ -138,8 +140,20 @@ template <bool wide>
   Doubles large;
   select<wide>(x_smaller, ax, ay, small);
   select<wide>(x_smaller, ay, ax, large);
+  ratio = small / large;
+}
+
+template <bool wide>
+[[gnu::always_inline]] inline void atan2_from_ratio(const Doubles& y, const Doubles& x,
+                                                    const Doubles& ratio, Doubles& out) noexcept {
+  Doubles ax;
+  Doubles ay;
+  absolute(x, ax);
+  absolute(y, ay);
+  Masks x_smaller;
+  compare<wide, Compare::less>(ax, ay, x_smaller);
   Doubles angle;
-  atan_unit(small / large, angle);
+  atan_unit(ratio, angle);
   select<wide>(x_smaller, PI / 2 - angle, angle, angle);
   Masks left;
   compare<wide, Compare::less>(x, Doubles{}, left);
@@ -205,8 +219,15 @@ template <bool wide>
                                                   Setup& s) noexcept {
   const Doubles zero{};
   const Doubles one = zero + 1;
+  // Two passes, each over every group: a pass's chain of dependent steps is
+  // short, so that the processor works on several groups at once (a single
+  // pass would wait on a square root, a division and a polynomial in a row).
+  // Between them: |r|, the leg and the two ratios of the window's angles.
+  alignas(32) double radius[MAX_N];
+  alignas(32) double legs[MAX_N];
+  alignas(32) double half_ratio[MAX_N];
+  alignas(32) double centre_ratio[MAX_N];
   Doubles slack{};
-  Ints samples{};
   for (int i = 0; i < n; i += group) {
     // A short last group repeats the last circle; its extra lanes are
     // stored but never counted.
@@ -229,6 +250,7 @@ template <bool wide>
     std::memcpy(s.dist + i, &dist, sizeof dist);
     std::memcpy(s.r_sq + i, &r_sq, sizeof r_sq);
     std::memcpy(s.reach + i, &reach, sizeof reach);
+    std::memcpy(radius + i, &r, sizeof r);
     Masks inexact;
     compare<wide, Compare::less_equal>(zero + 0x1p53, dist + r_sq, inexact);
     if ((inexact[0] | inexact[1] | inexact[2] | inexact[3]) != 0) {
@@ -262,8 +284,38 @@ template <bool wide>
     square_root<wide>(__builtin_bit_cast(Doubles, outside & __builtin_bit_cast(Masks, -reach)),
                       leg);
     select<wide>(origin, one, leg, leg);
+    std::memcpy(legs + i, &leg, sizeof leg);
+    Doubles ratio;
+    atan2_ratio<wide>(r, leg, ratio);
+    std::memcpy(half_ratio + i, &ratio, sizeof ratio);
+    Doubles towards;
+    select<wide>(origin, one, y, towards);
+    atan2_ratio<wide>(x, towards, ratio);
+    std::memcpy(centre_ratio + i, &ratio, sizeof ratio);
+  }
+  s.slack = (slack[0] + slack[1]) + (slack[2] + slack[3]);
+
+  Ints samples{};
+  for (int i = 0; i < n; i += group) {
+    const Ints valid = Ints{0, 1, 2, 3} < n - i;
+    Doubles x;
+    Doubles y;
+    Doubles r;
+    Doubles leg;
+    Doubles ratio;
+    std::memcpy(&x, s.x + i, sizeof x);
+    std::memcpy(&y, s.y + i, sizeof y);
+    std::memcpy(&r, radius + i, sizeof r);
+    std::memcpy(&leg, legs + i, sizeof leg);
+    // The rounded squares again, as the first pass formed them.
+    const Doubles dist = x * x + y * y;
+    const Doubles r_sq = r * r;
+    Masks origin;
+    compare<wide, Compare::equal>(dist, zero, origin);
+
+    std::memcpy(&ratio, half_ratio + i, sizeof ratio);
     Doubles half;
-    estimate_atan2<wide>(r, leg, half);
+    atan2_from_ratio<wide>(r, leg, ratio, half);
     half = half * samples_per_radian;
     Masks inside;
     Masks near_plane;
@@ -272,10 +324,11 @@ template <bool wide>
     select<wide>(inside | near_plane, zero + DIRECTIONS / 4.0, half, half);
     half = half + (margin_samples + estimate_samples);
     // The centre's direction, measured like the sun's: from +y toward +x.
+    std::memcpy(&ratio, centre_ratio + i, sizeof ratio);
     Doubles centre;
     Doubles towards;
     select<wide>(origin, one, y, towards);
-    estimate_atan2<wide>(x, towards, centre);
+    atan2_from_ratio<wide>(x, towards, ratio, centre);
     centre = centre * samples_per_radian;
 
     // The whole samples t with low <= t <= high (the margins are in half
@@ -286,7 +339,7 @@ template <bool wide>
     const Ints high = __builtin_convertvector(centre + half + 4096.0, Ints) - 4096;
     Ints first = low & -align;
     Ints last = (high + align) & -align;
-    const Ints full = ((xi == 0) & (yi == 0)) | (last - first > DIRECTIONS - 1);
+    const Ints full = __builtin_convertvector(origin, Ints) | (last - first > DIRECTIONS - 1);
     const Ints wrap = (first < 0) & DIRECTIONS;
     first = ~full & (first + wrap);
     last = (full & DIRECTIONS) | (~full & (last + wrap));
@@ -298,7 +351,6 @@ template <bool wide>
     const Ints narrow_lanes = __builtin_convertvector(narrow, Ints) & ~full & 1;
     std::memcpy(s.narrow + i, &narrow_lanes, sizeof narrow_lanes);
   }
-  s.slack = (slack[0] + slack[1]) + (slack[2] + slack[3]);
   s.samples = samples[0] + samples[1] + samples[2] + samples[3];
 }
 
