@@ -753,6 +753,36 @@ double exact_cover_at(const Directions& dir, const Setup& s, int n, int t) noexc
   return cover;
 }
 
+// The largest cover among the four directions of block b, each exactly as
+// the formula computes it: the exact kernel over the block for each circle
+// whose window meets it, in file order (a circle whose window misses a
+// direction adds nothing there). One pass over the windows for four
+// directions.
+double exact_block_best(const Directions& dir, const Kernels& k, const Setup& s, int n,
+                        int b) noexcept {
+  const int from = 4 * b;
+  const int to = from + 4;
+  alignas(64) double cover[DIRECTIONS];  // only [from, to) is used
+  for (int t = from; t < to; ++t) cover[t] = 0;
+  const __m128i low = _mm_set1_epi32(from);
+  const __m128i high = _mm_set1_epi32(to);
+  const __m128i wrapped = _mm_set1_epi32(from + DIRECTIONS);
+  for (int g = 0; g < n; g += group) {
+    const __m128i first = _mm_load_si128(reinterpret_cast<const __m128i*>(s.first + g));
+    const __m128i last = _mm_load_si128(reinterpret_cast<const __m128i*>(s.last + g));
+    const __m128i meets =
+        _mm_or_si128(_mm_and_si128(_mm_cmplt_epi32(first, high), _mm_cmpgt_epi32(last, low)),
+                     _mm_cmpgt_epi32(last, wrapped));
+    unsigned bits = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(meets)));
+    if (n - g < group) bits &= (1U << (n - g)) - 1;
+    for (; bits != 0; bits &= bits - 1) {
+      k.exact(dir, terms_at(s, g + std::countr_zero(bits)), from, to, cover);
+    }
+  }
+  return std::max(std::max(cover[from], cover[from + 1]),
+                  std::max(cover[from + 2], cover[from + 3]));
+}
+
 // The first direction of a live block where root is largest (0 when no
 // block is live). Directions in dead blocks cannot hold the answer, so they
 // are not looked at.
@@ -772,7 +802,7 @@ int top_of(const double* root, const LiveBlocks& live) noexcept {
   return found < 0 ? 0 : found;
 }
 
-// The directions of live blocks, other than `skip`, where root >=
+// The directions of live blocks other than block `skip` where root >=
 // threshold, in order, into out; returns how many.
 int directions_above(const double* root, const LiveBlocks& live, double threshold, int skip,
                      int* out) noexcept {
@@ -781,9 +811,9 @@ int directions_above(const double* root, const LiveBlocks& live, double threshol
   for_each_live(live, [&](int b) {
     const int bits = _mm_movemask_pd(_mm_cmpge_pd(_mm_load_pd(root + 4 * b), limit)) |
                      _mm_movemask_pd(_mm_cmpge_pd(_mm_load_pd(root + 4 * b + 2), limit)) << 2;
-    if (bits == 0) return;
+    if (bits == 0 || b == skip) return;
     for (int j = 0; j < 4; ++j) {
-      if ((bits >> j & 1) != 0 && 4 * b + j != skip) out[count++] = 4 * b + j;
+      if ((bits >> j & 1) != 0) out[count++] = 4 * b + j;
     }
   });
   return count;
@@ -872,9 +902,10 @@ double best_cover(std::span<const Circle> circles, SweepConfig config) noexcept 
   // First a coarse bound without any work per direction, by blocks of four
   // directions: a chord is at most the diameter, so in block b, cover[t] <=
   // (diameters[b] + slack) * rounding_room, where diameters[b] sums 2 |r|
-  // (exactly, in integers) over the windows that meet the block. The exact
-  // cover in the block where that is largest is a first floor; only the
-  // blocks where the coarse bound reaches it stay live for the finer bounds.
+  // (exactly, in integers) over the windows that meet the block. The largest
+  // exact cover in the block where that is largest is a first floor; only
+  // the blocks where the coarse bound reaches it stay live for the finer
+  // bounds.
   std::int64_t steps[blocks + 1] = {};
   for (int i = 0; i < n; ++i) {
     const std::int64_t diameter =
@@ -908,7 +939,7 @@ double best_cover(std::span<const Circle> circles, SweepConfig config) noexcept 
     }
   }
   const int widest = widest_sum[1] > widest_sum[0] ? widest_of[1] : widest_of[0];
-  const double first_floor = exact_cover_at(dir, s, n, 4 * widest + 1);
+  const double first_floor = exact_block_best(dir, k, s, n, widest);
   // Below this threshold a block's coarse bound falls below the first
   // floor (the spare 2^-38 covers the threshold's own roundings).
   LiveBlocks live;
@@ -929,15 +960,16 @@ double best_cover(std::span<const Circle> circles, SweepConfig config) noexcept 
   k.bounds(dir, s, spans, root);
 
   // cover[t] <= bound(t) = (2 * root[t] * root_room + slack) * rounding_room;
-  // the exact cover where root is largest is a floor for the answer, and
-  // only the directions whose bound reaches that floor can hold it.
+  // the largest exact cover in the block where root is largest is a floor
+  // for the answer, and only the directions whose bound reaches that floor
+  // can hold it (that block's are evaluated already).
   const int top = top_of(root, live);
-  const double floor = std::max(first_floor, exact_cover_at(dir, s, n, top));
+  const double floor = std::max(first_floor, exact_block_best(dir, k, s, n, top >> 2));
   // bound(t) < floor wherever root[t] < threshold (the spare 2^-38 of the
   // floor covers the roundings of the threshold itself).
   const double threshold = (floor * (1 - 0x1p-38) - s.slack * rounding_room) / (2 * root_room);
   int candidates[DIRECTIONS];
-  const int count = directions_above(root, live, threshold, top, candidates);
+  const int count = directions_above(root, live, threshold, top >> 2, candidates);
   if (count * n > exact_per_sample_limit * s.samples) return exact_sweep(dir, k, s, n);
   double best = floor;
   for (int j = 0; j < count; ++j) {
