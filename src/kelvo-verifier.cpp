@@ -38,6 +38,9 @@ class DiffComparison final : public kelvo::Comparison {
     // collect the status and would report identical files as different.
     std::signal(SIGCHLD, SIG_DFL);
     kelvo::keep_absolute_path_entries();
+    // The tool's status does not depend on the locale, and in the C locale
+    // it loads no locale data: about half a millisecond of every run.
+    ::setenv("LC_ALL", "C", 1);
     return std::system("diff kelvo.out kelvo.tmp > /dev/null 2>&1") == 0;
   }
 };

@@ -1,0 +1,2 @@
+# The comparison ran, in the C locale.
+[[ $(cat diff-locale) == C ]]
