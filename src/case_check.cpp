@@ -230,7 +230,8 @@ __attribute__((target("avx2"))) void digits_avx2(const std::uint64_t* w, __m256i
   const __m256i below = _mm256_sub_epi64(non_digit, _mm256_set1_epi64x(1));
   digits = _mm256_and_si256(_mm256_andnot_si256(non_digit, below),
                             _mm256_xor_si256(t, _mm256_set1_epi8(-128)));
-  const __m256i first = _mm256_xor_si256(non_digit, below);  // 1 in the sign's byte
+  // 1 in the sign's byte (and 0xFF in the digits', which are no '-').
+  const __m256i first = _mm256_xor_si256(non_digit, below);
   minus = _mm256_sad_epu8(_mm256_and_si256(first, _mm256_cmpeq_epi8(b, _mm256_set1_epi8('-'))),
                           _mm256_setzero_si256());
 }

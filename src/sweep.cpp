@@ -25,12 +25,13 @@ constexpr double samples_per_radian = DIRECTIONS / (2 * PI);
 // costs bound and exact work.
 constexpr double margin_samples = 0.25;
 
-// The angles of a window are estimated within 1e-5 radians (0.0023 samples);
-// this much more margin covers that.
+// The angles of a window are estimated within 1.2e-5 radians (0.0027
+// samples) each; this much more margin covers both.
 constexpr double estimate_samples = 0.05;
 
-// Half-widths within this many samples of a half-turn are taken as a full
-// half-plane: near there the proj >= 0 test, not the chord test, decides.
+// Half-widths above this many samples, within two margins of a quarter
+// turn, are taken as the full half-plane: near there the proj >= 0 test, not
+// the chord test, decides.
 constexpr double half_plane_samples = DIRECTIONS / 4.0 - 2 * margin_samples;
 
 // A window whose half-width (margins included) is at most this many samples
@@ -111,8 +112,9 @@ template <bool wide>
 // The window angles are estimated without branches (on random circles,
 // branches on the octant would mostly be mispredicted).
 
-// atan(a) for 0 <= a <= 1 within 1e-5 radians (the polynomial of Abramowitz
-// and Stegun 4.4.49).
+// atan(a) for 0 <= a <= 1 within 1.2e-5 radians (the polynomial of
+// Abramowitz and Stegun 4.4.49; its largest error, near a = 0.4, is
+// 1.15e-5).
 // Evaluated in pairs of terms (Estrin's scheme) rather than one term after
 // another: the set-up waits on this chain.
 [[gnu::always_inline]] inline void atan_unit(const Doubles& a, Doubles& out) noexcept {
@@ -124,7 +126,7 @@ template <bool wide>
   out = p * a;
 }
 
-// atan2(y, x) within 1e-5 radians, for (x, y) other than (0, 0), in two
+// atan2(y, x) within 1.2e-5 radians, for (x, y) other than (0, 0), in two
 // steps: the ratio of the smaller to the larger of |x| and |y| (a division,
 // the step that takes long), then the angle from it.
 template <bool wide>

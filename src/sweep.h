@@ -53,7 +53,7 @@ struct Window {
 // The window of circle c: the whole samples within a little more than a
 // quarter sample of where its chord can exist, rounded out to multiples of
 // `align` (1, 2 or 4), as kernel k's set-up computes it. Its angles are
-// estimated (within 1e-5 radians), not taken from libm.
+// estimated (within 1.2e-5 radians), not taken from libm.
 Window circle_window(const Circle& c, int align, SweepKernel k = SweepKernel::sse2) noexcept;
 
 }  // namespace kelvo
