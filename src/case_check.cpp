@@ -122,7 +122,7 @@ std::uint64_t window_ending(const unsigned char* q, const unsigned char* lo) noe
 // buffer of `in`, in order, into w, and returns how many it found; sets
 // end_of_last to just after the last one's digits (or to buffered() when
 // none is found). Consumes nothing. Does not allocate or throw.
-int find_integers(const ByteReader& in, ReadKernel kernel, int need, Windows& w,
+int find_integers(const ByteReader& in, Kernel kernel, int need, Windows& w,
                   const unsigned char*& end_of_last) noexcept {
   const unsigned char* p = in.buffered();
   const unsigned char* const end = in.buffered_end();
@@ -132,7 +132,7 @@ int find_integers(const ByteReader& in, ReadKernel kernel, int need, Windows& w,
   // after the count's), so p[0] is not a digit.
   while (k < need) {
     if (end - p >= block_reach && p - lo >= 8) {
-      std::uint64_t ends = kernel == ReadKernel::avx2 ? block_ends_avx2(p) : block_ends_sse2(p);
+      std::uint64_t ends = kernel == Kernel::avx2 ? block_ends_avx2(p) : block_ends_sse2(p);
       if (ends != 0) {
         // The next block starts after the last run: known at once, so that
         // reading it need not wait for the windows of this one. (When `need`
@@ -308,7 +308,7 @@ int CaseStream::read_buffered_circles(Circle* c, int count) noexcept {
   // The converters read up to eight windows past n.
   std::memset(w + n, 0, window_slack * sizeof(std::uint64_t));
   std::int32_t values[3 * MAX_N + window_slack];
-  if (kernel_ == ReadKernel::avx2) {
+  if (kernel_ == Kernel::avx2) {
     convert_avx2(w, n, values);
   } else {
     convert_sse2(w, n, values);
@@ -352,17 +352,6 @@ CaseRead read_case(CaseStream& in, Case& out) {
     }
   }
   return {CaseStatus::ready, {}};
-}
-
-bool read_kernel_available(ReadKernel k) noexcept {
-  if (k == ReadKernel::avx2) return __builtin_cpu_supports("avx2");
-  return true;
-}
-
-ReadKernel best_read_kernel() noexcept {
-  static const ReadKernel chosen =
-      read_kernel_available(ReadKernel::avx2) ? ReadKernel::avx2 : ReadKernel::sse2;
-  return chosen;
 }
 
 std::string bad_case_file_line(int id, std::string_view problem) {

@@ -11,6 +11,7 @@
 
 #include "byte_reader.h"
 #include "int_reader.h"
+#include "kernel.h"
 #include "real_reader.h"
 
 namespace kelvo {
@@ -25,23 +26,13 @@ struct Circle {
   std::int32_t r;
 };
 
-// The vector width that CaseStream::read_buffered_circles converts digits
-// with: SSE2 (the x86-64 baseline) or AVX2, where the processor has it. Both
-// read the same.
-enum class ReadKernel { sse2, avx2 };
-
-// True when kernel k can run on this processor.
-bool read_kernel_available(ReadKernel k) noexcept;
-
-// The widest kernel this processor runs, chosen once.
-ReadKernel best_read_kernel() noexcept;
-
 // Formatted integer extraction from the case file, with the reason of the
 // first failure kept for the report. After a failure every read fails.
 class CaseStream {
  public:
-  // The kernel must be available.
-  explicit CaseStream(ByteReader& in, ReadKernel kernel = best_read_kernel()) noexcept
+  // The kernel, which read_buffered_circles converts digits with, must be
+  // available.
+  explicit CaseStream(ByteReader& in, Kernel kernel = best_kernel()) noexcept
       : in_(&in), kernel_(kernel) {}
 
   CaseStream& operator>>(std::int32_t& value) noexcept;
@@ -62,7 +53,7 @@ class CaseStream {
  private:
   friend CaseStream& operator>>(CaseStream&, Circle&) noexcept;
   ByteReader* in_;
-  ReadKernel kernel_;
+  Kernel kernel_;
   IntStatus status_ = IntStatus::ok;
   int failed_field_ = 0;
 };

@@ -719,8 +719,8 @@ struct Kernels {
   int width;
 };
 
-Kernels kernels_of(SweepKernel k) noexcept {
-  if (k == SweepKernel::avx2) return {exact_avx2, all_bounds_avx2, set_up_avx2, trim_avx2, 4};
+Kernels kernels_of(Kernel k) noexcept {
+  if (k == Kernel::avx2) return {exact_avx2, all_bounds_avx2, set_up_avx2, trim_avx2, 4};
   return {exact_sse2, all_bounds_sse2, set_up_sse2, trim_sse2, 2};
 }
 
@@ -874,18 +874,7 @@ double exact_sweep(const Directions& dir, const Kernels& k,
 
 }  // namespace
 
-bool kernel_available(SweepKernel k) noexcept {
-  if (k == SweepKernel::avx2) return __builtin_cpu_supports("avx2");
-  return true;
-}
-
-SweepKernel best_kernel() noexcept {
-  static const SweepKernel chosen =
-      kernel_available(SweepKernel::avx2) ? SweepKernel::avx2 : SweepKernel::sse2;
-  return chosen;
-}
-
-Window circle_window(const Circle& c, int align, SweepKernel k) noexcept {
+Window circle_window(const Circle& c, int align, Kernel k) noexcept {
   Setup s;
   kernels_of(k).set_up(&c, 1, align, s);
   return {s.first[0], s.last[0]};

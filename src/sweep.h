@@ -5,6 +5,7 @@
 
 #include "case_check.h"
 #include "directions.h"
+#include "kernel.h"
 
 namespace kelvo {
 
@@ -19,12 +20,9 @@ namespace kelvo {
 // throw.
 double best_cover(std::span<const Circle> circles) noexcept;
 
-// The vector width of the kernels: two directions at a time (the x86-64
-// baseline, SSE2) or four (AVX2, where the processor has it).
-enum class SweepKernel { sse2, avx2 };
-
 struct SweepConfig {
-  SweepKernel kernel;
+  // The kernels take two directions at a time under SSE2, four under AVX2.
+  Kernel kernel;
   // True: bound every direction's cover from above, coarsely by the
   // diameters and then finely without division, and evaluate exactly only
   // the directions whose bound reaches the best exact cover found (falling
@@ -32,12 +30,6 @@ struct SweepConfig {
   // False: the exact sweep of every window.
   bool bounds;
 };
-
-// True when kernel k can run on this processor.
-bool kernel_available(SweepKernel k) noexcept;
-
-// The widest kernel this processor runs, chosen once.
-SweepKernel best_kernel() noexcept;
 
 // best_cover computed one given way, whose kernel must be available. Every
 // way gives the same bits. Beyond MAX_N circles, only the exact sweep runs.
@@ -54,6 +46,6 @@ struct Window {
 // quarter sample of where its chord can exist, rounded out to multiples of
 // `align` (1, 2 or 4), as kernel k's set-up computes it. Its angles are
 // estimated (within 1.2e-5 radians), not taken from libm.
-Window circle_window(const Circle& c, int align, SweepKernel k = SweepKernel::sse2) noexcept;
+Window circle_window(const Circle& c, int align, Kernel k = Kernel::sse2) noexcept;
 
 }  // namespace kelvo

@@ -12,6 +12,8 @@
 namespace kelvo {
 namespace {
 
+using testing::available_kernels;
+using testing::kernel_name;
 using testing::StringInput;
 using namespace std::string_literals;
 
@@ -146,20 +148,11 @@ std::vector<std::string> texts_to_compare() {
   return texts;
 }
 
-// The kernels this processor runs; each must read as the extractions do.
-std::vector<ReadKernel> kernels() {
-  std::vector<ReadKernel> out;
-  for (ReadKernel k : {ReadKernel::sse2, ReadKernel::avx2}) {
-    if (read_kernel_available(k)) out.push_back(k);
-  }
-  return out;
-}
-
 // Reads the first case of `bytes` with the extractions alone (a chunk of 1
 // byte leaves nothing to read in place) and in place with `kernel`, `chunk`
 // bytes at a time through a buffer of `buffer`, and compares the results
 // and what is left unread.
-void expect_same_reads(const std::string& bytes, ReadKernel kernel, std::size_t chunk,
+void expect_same_reads(const std::string& bytes, Kernel kernel, std::size_t chunk,
                        std::size_t buffer) {
   StringInput slow(bytes, 1);
   CaseStream slow_stream(slow.reader());
@@ -169,8 +162,8 @@ void expect_same_reads(const std::string& bytes, ReadKernel kernel, std::size_t 
   CaseStream fast_stream(fast.reader(), kernel);
   Case got;
   const CaseRead got_read = read_case(fast_stream, got);
-  const std::string where = bytes + " kernel " + std::to_string(static_cast<int>(kernel)) +
-                            " chunk " + std::to_string(chunk) + " buffer " + std::to_string(buffer);
+  const std::string where = bytes + " kernel " + kernel_name(kernel) + " chunk " +
+                            std::to_string(chunk) + " buffer " + std::to_string(buffer);
   EXPECT_EQ(got_read.status, want_read.status) << where;
   EXPECT_EQ(got_read.problem, want_read.problem) << where;
   EXPECT_EQ(got.count, want.count) << where;
@@ -184,7 +177,7 @@ void expect_same_reads(const std::string& bytes, ReadKernel kernel, std::size_t 
 
 TEST(ReadCase, CirclesReadInPlaceMatchTheExtractions) {
   for (const std::string& bytes : texts_to_compare()) {
-    for (const ReadKernel kernel : kernels()) {
+    for (const Kernel kernel : available_kernels()) {
       for (const auto& [chunk, buffer] : {std::pair<std::size_t, std::size_t>{0, 64},
                                           {2, 64},
                                           {3, 64},
@@ -219,7 +212,7 @@ TEST(ReadCase, FormsAtEveryBlockOffsetMatchTheExtractions) {
     for (int shift = 0; shift <= 72; ++shift) {
       const std::string bytes = "        4" + std::string(static_cast<std::size_t>(shift), ' ') +
                                 "1 -22 +333 " + form + " -55 66\n7 8 9 10 11 12 0 rest";
-      for (const ReadKernel kernel : kernels()) {
+      for (const Kernel kernel : available_kernels()) {
         expect_same_reads(bytes, kernel, 0, 4096);
         expect_same_reads(bytes, kernel, 0, 90);
       }

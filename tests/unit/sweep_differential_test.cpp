@@ -14,6 +14,7 @@
 
 #include "literal_sweep.h"
 #include "sweep.h"
+#include "test_support.h"
 
 namespace kelvo {
 namespace {
@@ -133,8 +134,7 @@ const Shape shapes[] = {
 // Every way of computing best_cover that this processor runs.
 std::vector<SweepConfig> configs() {
   std::vector<SweepConfig> out;
-  for (SweepKernel k : {SweepKernel::sse2, SweepKernel::avx2}) {
-    if (!kernel_available(k)) continue;
+  for (Kernel k : testing::available_kernels()) {
     out.push_back({k, true});
     out.push_back({k, false});
   }
@@ -142,8 +142,7 @@ std::vector<SweepConfig> configs() {
 }
 
 std::string describe(const SweepConfig& c) {
-  return std::string(c.kernel == SweepKernel::avx2 ? "avx2" : "sse2") +
-         (c.bounds ? " with bounds" : " exact");
+  return std::string(testing::kernel_name(c.kernel)) + (c.bounds ? " with bounds" : " exact");
 }
 
 std::uint64_t bits(double v) {
@@ -221,7 +220,7 @@ TEST(SweepDifferential, NearTies) {
 // runs.
 TEST(CircleWindow, HoldsEveryDirectionWhereTheCircleCounts) {
   Rng rng(5);
-  const SweepKernel kernel = best_kernel();
+  const Kernel kernel = best_kernel();
   for (int i = 0; i < 3000; ++i) {
     const Shape& shape = shapes[static_cast<std::size_t>(i) % std::size(shapes)];
     const Circle c = shape.circle(rng);
@@ -239,9 +238,9 @@ TEST(CircleWindow, HoldsEveryDirectionWhereTheCircleCounts) {
   }
 }
 
-TEST(SweepKernel, Avx2RunsWhereAvailable) {
-  if (!kernel_available(SweepKernel::avx2)) GTEST_SKIP() << "this processor has no AVX2";
-  EXPECT_EQ(best_kernel(), SweepKernel::avx2);
+TEST(Kernel, Avx2RunsWhereAvailable) {
+  if (!kernel_available(Kernel::avx2)) GTEST_SKIP() << "this processor has no AVX2";
+  EXPECT_EQ(best_kernel(), Kernel::avx2);
 }
 
 }  // namespace

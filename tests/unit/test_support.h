@@ -10,6 +10,7 @@
 
 #include "byte_reader.h"
 #include "case_check.h"
+#include "kernel.h"
 
 namespace kelvo::testing {
 
@@ -45,6 +46,19 @@ class StringInput {
   MemorySource source_;
   ByteReader reader_;
 };
+
+// The kernels this processor runs, narrowest first.
+inline std::vector<Kernel> available_kernels() {
+  std::vector<Kernel> out;
+  for (Kernel k : {Kernel::sse2, Kernel::avx2}) {
+    if (kernel_available(k)) out.push_back(k);
+  }
+  return out;
+}
+
+inline const char* kernel_name(Kernel k) {
+  return k == Kernel::avx2 ? "avx2" : "sse2";
+}
 
 class StringSink final : public LineSink {
  public:
