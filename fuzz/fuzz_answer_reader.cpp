@@ -69,7 +69,7 @@ void check_real_reads(const std::string& text, std::size_t chunk, std::size_t bu
   AnswerReader answers(input.reader());
   while (true) {
     const RealRead r = answers.next();
-    const StreamReal s = stream_real(stream, size);
+    const Streamed<double> s = stream_read(stream, size, 0.0);
     KELVO_CHECK(r.ok == s.ok);
     if (!r.ok) {
       KELVO_CHECK(!answers.next().ok);  // a failure is for good
@@ -90,22 +90,15 @@ void check_judging(const std::string& text) {
   }();
   const std::vector<double> answers = model_answers(text, expected.size());
 
-  MemoryInput case_input(case_file, 0, 64);
-  MemoryInput answer_input(text, small_chunk(text.size()), small_buffer(text.size()));
-  CaseStream cases(case_input.reader());
-  AnswerReader reader(answer_input.reader());
-  MemorySink report;
-  MemorySink copy;
-  bool bad = false;
-  Case scratch;
-  CaseFiles files{cases, reader, report, copy, bad, scratch};
+  MemoryRun memory(case_file, 0, 64, text, small_chunk(text.size()), small_buffer(text.size()));
+  const MemorySink& report = memory.report;
 
   std::size_t line = 0;
   std::string copy_bytes;
   bool any_bad = false;
   for (std::size_t i = 0; i < expected.size(); ++i) {
     const std::string id = std::to_string(i + 1);
-    KELVO_CHECK(solve(files, static_cast<int>(i + 1)) == CaseStep::next);
+    KELVO_CHECK(solve(memory.files, static_cast<int>(i + 1)) == CaseStep::next);
     if (i >= answers.size()) {
       KELVO_CHECK(report.lines.size() == line + 2);
       KELVO_CHECK(report.lines[line] == "missing Case " + id);
@@ -133,10 +126,10 @@ void check_judging(const std::string& text) {
     line += 4;
     any_bad = true;
   }
-  KELVO_CHECK(solve(files, static_cast<int>(expected.size() + 1)) == CaseStep::end);
+  KELVO_CHECK(solve(memory.files, static_cast<int>(expected.size() + 1)) == CaseStep::end);
   KELVO_CHECK(report.lines.size() == line);
-  KELVO_CHECK(copy.bytes == copy_bytes);
-  KELVO_CHECK(bad == any_bad);
+  KELVO_CHECK(memory.copy.bytes == copy_bytes);
+  KELVO_CHECK(memory.bad == any_bad);
 }
 
 }  // namespace

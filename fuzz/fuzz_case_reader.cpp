@@ -31,7 +31,7 @@ void check_int_reads(const std::string& text) {
   const auto size = static_cast<std::int64_t>(text.size());
   while (true) {
     const IntRead r = read_int(input.reader());
-    const StreamInt s = stream_int(stream, size);
+    const Streamed<int> s = stream_read(stream, size, untouched_int);
     KELVO_CHECK((r.status == IntStatus::ok) == s.ok);
     if (s.ok) {
       KELVO_CHECK(r.value == s.value);

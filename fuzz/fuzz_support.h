@@ -15,6 +15,7 @@
 
 #include "byte_reader.h"
 #include "case_check.h"
+#include "real_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
@@ -63,6 +64,26 @@ class MemorySink final : public LineSink {
   std::string bytes;
 };
 
+// The files of one run in memory, as solve and run_cases take them: the case
+// file and the answer file read through MemoryInputs of the given chunks and
+// buffers, the report and the copy kept.
+struct MemoryRun {
+  MemoryRun(std::string_view case_text, std::size_t case_chunk, std::size_t case_buffer,
+            std::string_view answer_text, std::size_t answer_chunk, std::size_t answer_buffer)
+      : case_input(case_text, case_chunk, case_buffer),
+        answer_input(answer_text, answer_chunk, answer_buffer) {}
+
+  MemoryInput case_input;
+  MemoryInput answer_input;
+  CaseStream cases{case_input.reader()};
+  AnswerReader answers{answer_input.reader()};
+  MemorySink report;
+  MemorySink copy;
+  bool bad = false;
+  Case scratch;
+  CaseFiles files{cases, answers, report, copy, bad, scratch};
+};
+
 // A small buffer size and chunk picked from the input's length, so that the
 // corpus exercises refills at many offsets.
 inline std::size_t small_buffer(std::size_t size) noexcept {
@@ -72,35 +93,23 @@ inline std::size_t small_chunk(std::size_t size) noexcept {
   return size % 5;
 }
 
-// Formatted `>> int` as the standard library does it. `ok` is the stream's
-// success; on failure `value` tells how it failed: unchanged when only white
-// space was left, 0 when no integer started there, the nearest limit when
-// the digits do not fit.
-struct StreamInt {
+// Formatted `>> T` as the standard library does it, into a value that starts
+// as `start`, from a stream over `size` bytes. `ok` is the stream's success;
+// on failure of `>> int`, `value` tells how it failed: unchanged when only
+// white space was left, 0 when no integer started there, the nearest limit
+// when the digits do not fit.
+template <typename T>
+struct Streamed {
   bool ok;
-  int value;
+  T value;
   std::int64_t position;  // bytes consumed after a success
 };
 
 inline constexpr int untouched_int = 12345;
 
-inline StreamInt stream_int(std::istringstream& in, std::int64_t size) {
-  int value = untouched_int;
-  in >> value;
-  const bool ok = !in.fail();
-  std::int64_t position = size;
-  if (ok && !in.eof()) position = static_cast<std::int64_t>(in.tellg());
-  return {ok, value, position};
-}
-
-struct StreamReal {
-  bool ok;
-  double value;
-  std::int64_t position;
-};
-
-inline StreamReal stream_real(std::istringstream& in, std::int64_t size) {
-  double value = 0;
+template <typename T>
+Streamed<T> stream_read(std::istringstream& in, std::int64_t size, T start) {
+  T value = start;
   in >> value;
   const bool ok = !in.fail();
   std::int64_t position = size;

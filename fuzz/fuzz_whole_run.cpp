@@ -57,22 +57,14 @@ struct Outcome {
 // What kelvo-verifier.cpp does with the real files, on bytes in memory.
 Outcome run(std::string_view case_text, std::string_view answer_text, std::size_t chunk,
             std::size_t buffer) {
-  MemoryInput case_input(case_text, chunk, buffer);
-  MemoryInput answer_input(answer_text, chunk == 0 ? 0 : chunk + 1, buffer + 1);
-  CaseStream cases(case_input.reader());
-  AnswerReader answers(answer_input.reader());
-  MemorySink report;
-  MemorySink copy;
-  bool bad = false;
-  Case scratch;
-  CaseFiles files{cases, answers, report, copy, bad, scratch};
-
-  const CaseStep last = run_cases(files);
-  BytesComparison comparison(answer_text, copy.bytes);
-  const Presentation presentation{true, true, answer_text.size() == copy.bytes.size(), comparison};
-  const Verdict verdict = decide_verdict(last, bad, presentation);
-  report.line(verdict_line(verdict));
-  return {std::move(report.lines), std::move(copy.bytes), verdict, comparison.asked};
+  MemoryRun memory(case_text, chunk, buffer, answer_text, chunk == 0 ? 0 : chunk + 1, buffer + 1);
+  const CaseStep last = run_cases(memory.files);
+  BytesComparison comparison(answer_text, memory.copy.bytes);
+  const Presentation presentation{true, true, answer_text.size() == memory.copy.bytes.size(),
+                                  comparison};
+  const Verdict verdict = decide_verdict(last, memory.bad, presentation);
+  memory.report.line(verdict_line(verdict));
+  return {std::move(memory.report.lines), std::move(memory.copy.bytes), verdict, comparison.asked};
 }
 
 void check_against_model(const std::string& case_text, const std::string& answer_text,
