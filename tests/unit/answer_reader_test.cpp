@@ -14,6 +14,7 @@
 namespace kelvo {
 namespace {
 
+using testing::random_text;
 using testing::StringInput;
 
 struct RealCase {
@@ -113,9 +114,7 @@ TEST(ReadReal, MatchesStreamExtraction) {
   std::mt19937 rng(2024);
   const std::string alphabet = "0123456789.eE+- \n1x";
   for (int i = 0; i < 50000; ++i) {
-    std::string text;
-    const int len = static_cast<int>(rng() % 16);
-    for (int k = 0; k < len; ++k) text += alphabet[rng() % alphabet.size()];
+    const std::string text = random_text(rng, alphabet, 16);
     std::istringstream stream(text);
     double expected = 0;
     const bool stream_ok = static_cast<bool>(stream >> expected);

@@ -10,6 +10,7 @@
 namespace kelvo {
 namespace {
 
+using testing::random_text;
 using testing::StringInput;
 
 struct IntCase {
@@ -70,9 +71,7 @@ TEST(ReadInt, MatchesStreamExtraction) {
   std::mt19937 rng(12345);
   const std::string alphabet = "0123456789+- \n.x9";
   for (int i = 0; i < 20000; ++i) {
-    std::string text;
-    const int len = static_cast<int>(rng() % 14);
-    for (int k = 0; k < len; ++k) text += alphabet[rng() % alphabet.size()];
+    const std::string text = random_text(rng, alphabet, 14);
     std::istringstream stream(text);
     int expected = 0;
     const bool stream_ok = static_cast<bool>(stream >> expected);
@@ -94,9 +93,7 @@ TEST(ReadInt, TokenSequencesMatchStreamExtraction) {
   std::mt19937 rng(777);
   const std::string alphabet = "0123456789012345678901234567890123456789+- \n\t.x";
   for (int i = 0; i < 3000; ++i) {
-    std::string text;
-    const int len = static_cast<int>(rng() % 200);
-    for (int k = 0; k < len; ++k) text += alphabet[rng() % alphabet.size()];
+    std::string text = random_text(rng, alphabet, 200);
     // Now and then numbers at the bounds of the range, anywhere.
     if (rng() % 3 == 0) {
       text.insert(rng() % (text.size() + 1),

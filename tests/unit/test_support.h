@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <random>
 #include <span>
 #include <string>
 #include <string_view>
@@ -46,6 +47,16 @@ class StringInput {
   MemorySource source_;
   ByteReader reader_;
 };
+
+// A text of fewer than `bound` bytes (its length drawn first), each drawn
+// from `alphabet`: the bytes that matter to a reader, a byte listed twice
+// drawn twice as often.
+inline std::string random_text(std::mt19937& rng, std::string_view alphabet, unsigned bound) {
+  std::string text;
+  const auto length = rng() % bound;
+  for (unsigned k = 0; k < length; ++k) text += alphabet[rng() % alphabet.size()];
+  return text;
+}
 
 // The kernels this processor runs, narrowest first.
 inline std::vector<Kernel> available_kernels() {
