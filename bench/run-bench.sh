@@ -3,8 +3,8 @@
 # literal formula behind standard streams) on heavy generated judging
 # directories of every shape of bench/shapes.h, after checking that both
 # leave the same report and copy and return the same verdict, and prints the
-# worst ratio over them all; then the judging systems' front-ends
-# (kelvo-validator, kelvo-checker, kelvo-comparator) beside kelvo-verifier on
+# worst ratio over them all; then the judging systems' programs
+# (src/programs/programs.list: kelvo-validator, kelvo-checker, ...) beside kelvo-verifier on
 # the same files, each called as its system calls it, and their peak memory
 # for team outputs from 1 MiB to KELVO_BENCH_FLOOD_MIB (256) MiB read
 # through a pipe.
@@ -29,9 +29,9 @@ empty_cases=${KELVO_BENCH_EMPTY_CASES:-1000000}
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKELVO_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" -j "$(nproc)" >/dev/null
 verifier="$build/kelvo-verifier"
-validator="$build/kelvo-validator"
-checker="$build/kelvo-checker"
-comparator="$build/kelvo-comparator"
+# The judging systems' programs, by folder, and how each is called.
+source "$root/scripts/programs.sh"
+mapfile -t fronts < <(kelvo_judging_programs)
 literal="$build/bench/kelvo-verifier-literal"
 generate="$build/bench/kelvo-bench-cases"
 if [[ ! -x "$literal" ]]; then
@@ -77,13 +77,16 @@ outcome() {
 # One front-end's run in directory $1, as its system calls it (the judges'
 # answer is named but never read; the team output of the validator comes
 # on standard input).
-run_front() {  # DIR PROGRAM
-  case $2 in
-    validator) "$validator" kelvo.in kelvo.out "$1/feedback/" <kelvo.out ;;
-    checker) "$checker" kelvo.in kelvo.out kelvo.out ;;
-    comparator) "$comparator" kelvo.in kelvo.out kelvo.out ;;
-  esac
+run_front() {  # DIR PROGRAM [TEAM_OUTPUT]
+  local team=${3:-kelvo.out} args
+  mapfile -t args < <(kelvo_program_call "$2" kelvo.in "$team" "$team" "$1/feedback/")
+  if [[ $(kelvo_program_field "$2" STDIN) == team ]]; then
+    "${front_command[@]}" "$build/$(kelvo_program_field "$2" NAME)" "${args[@]}" <"$team"
+  else
+    "${front_command[@]}" "$build/$(kelvo_program_field "$2" NAME)" "${args[@]}"
+  fi
 }
+front_command=()
 
 # Wall seconds of one front-end run in directory $1.
 time_front() {  # DIR PROGRAM
@@ -101,10 +104,12 @@ front_accepts() {  # DIR PROGRAM
   local status=0 out
   mkdir -p "$1/feedback"
   out=$(cd "$1" && run_front "$1" "$2" 2>/dev/null) || status=$?
-  case "$2 $status $out" in
-    "validator 42 " | "checker 0 " | "comparator 0 1.0") echo accepted ;;
-    *) echo "not accepted (exit $status)" ;;
-  esac
+  if [[ $status == "$(kelvo_program_status "$2" 0)" ]] &&
+    [[ $(kelvo_program_field "$2" CONVENTION) != cms || $out == 1.0 ]]; then
+    echo accepted
+  else
+    echo "not accepted (exit $status)"
+  fi
 }
 
 front_rows=()
@@ -145,7 +150,7 @@ for shape in "${shapes[@]}"; do
 
   # The front-ends on the same files, in turn with the verifier.
   front_row=$(printf '%-14s %8d' "$shape" "$n")
-  for front in validator checker comparator; do
+  for front in "${fronts[@]}"; do
     got=$(front_accepts "$dir" "$front")
     if [[ $got != accepted ]]; then
       echo "run-bench: $shape: kelvo-$front: $got, where kelvo-verifier says $verdict" >&2
@@ -181,7 +186,7 @@ echo
 echo "front-ends beside kelvo-verifier (whole-process medians in ms, each beside a verifier run"
 echo "taken in turn with it; ratio = front-end / verifier):"
 printf '%-14s %8s' shape cases
-for front in validator checker comparator; do printf ' %9s %9s %5s' verifier "$front" ratio; done
+for front in "${fronts[@]}"; do printf ' %9s %9s %5s' verifier "$front" ratio; done
 echo
 for row in "${front_rows[@]}"; do echo "$row"; done
 
@@ -192,23 +197,20 @@ if [[ -x /usr/bin/time ]]; then
   echo
   echo "peak resident memory (kB) against the team output's size, read through a pipe:"
   printf '%-14s' "team output"
-  for front in validator checker comparator; do printf ' %11s' "$front"; done
+  for front in "${fronts[@]}"; do printf ' %11s' "$front"; done
   echo
   mem="$work/memory"
   mkdir -p "$mem/feedback"
   printf '1\n0 10 1\n0\n' >"$mem/kelvo.in"
   for mib in 1 "${KELVO_BENCH_FLOOD_MIB:-256}"; do
     printf '%-14s' "$mib MiB"
-    for front in validator checker comparator; do
+    for front in "${fronts[@]}"; do
       fifo="$mem/team"
       rm -f "$fifo"
       mkfifo "$fifo"
       { head -c "$((mib * 1024 * 1024 - 6))" /dev/zero | tr '\0' ' '; printf '2.000\n'; } >"$fifo" &
-      case $front in
-        validator) (cd "$mem" && /usr/bin/time -f %M -o "$mem/rss" "$validator" kelvo.in team feedback/ <team >/dev/null 2>&1) || true ;;
-        checker) (cd "$mem" && /usr/bin/time -f %M -o "$mem/rss" "$checker" kelvo.in team team >/dev/null 2>&1) || true ;;
-        comparator) (cd "$mem" && /usr/bin/time -f %M -o "$mem/rss" "$comparator" kelvo.in team team >/dev/null 2>&1) || true ;;
-      esac
+      (cd "$mem" && front_command=(/usr/bin/time -f %M -o "$mem/rss") &&
+        run_front "$mem" "$front" team >/dev/null 2>&1) || true
       wait
       printf ' %11s' "$(tail -n 1 "$mem/rss")"
     done

@@ -23,13 +23,14 @@
 #include <vector>
 
 #include "base/three_decimal.h"
-#include "case_check.h"
 #include "core/presentation.h"
 #include "fuzz_support.h"
 #include "literal_sweep.h"
+#include "programs/verifier/case_check.h"
+#include "programs/verifier/run.h"
+#include "programs/verifier/verdict.h"
 #include "reader/real_reader.h"
-#include "run.h"
-#include "verdict.h"
+#include "verifier_run.h"
 
 namespace {
 
@@ -63,7 +64,8 @@ struct Outcome {
 // What kelvo-verifier.cpp does with the real files, on bytes in memory.
 Outcome run(std::string_view case_text, std::string_view answer_text, std::size_t chunk,
             std::size_t buffer) {
-  MemoryRun memory(case_text, answer_text, chunk, buffer, chunk == 0 ? 0 : chunk + 1, buffer + 1);
+  testing::VerifierRun memory(case_text, answer_text, chunk, buffer, chunk == 0 ? 0 : chunk + 1,
+                              buffer + 1);
   const CaseStep last = run_cases(memory.files);
   BytesComparison comparison(answer_text, memory.copy.bytes);
   const Presentation presentation{true, true, answer_text.size() == memory.copy.bytes.size(),

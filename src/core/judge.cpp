@@ -1,5 +1,6 @@
 #include "core/judge.h"
 
+#include "base/excerpt.h"
 #include "base/three_decimal.h"
 #include "reader/token_text.h"
 #include "sweep/sweep.h"
@@ -53,6 +54,19 @@ CaseStep judge_case(CaseInput& in, int id, CaseEvents& events) {
   }
   events.judged(outcome);
   return CaseStep::next;
+}
+
+std::string bad_case_file_line(const BadCaseFile& bad) {
+  std::string text = "line " + std::to_string(bad.where.line) + ", column " +
+                     std::to_string(bad.where.column) + ": " + bad.problem;
+  if (!bad.found.empty()) text += ": \"" + excerpt(bad.found, token_excerpt_bytes) + '"';
+  return bad_case_file_line(bad.id, text);
+}
+
+std::string bad_case_file_line(std::int64_t id, std::string_view problem) {
+  std::string text = "bad case file: case " + std::to_string(id) + ": ";
+  text += problem;
+  return text;
 }
 
 CaseStep after_last_number(CaseInput& in, CaseEvents& events) {

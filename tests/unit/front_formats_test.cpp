@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "front/arguments.h"
-#include "front/checker.h"
-#include "front/comparator.h"
 #include "front/judgement.h"
 #include "front/messages.h"
-#include "front/validator.h"
 #include "memory_run.h"
+#include "programs/checker/checker.h"
+#include "programs/comparator/comparator.h"
+#include "programs/validator/validator.h"
 
 namespace kelvo::front {
 namespace {

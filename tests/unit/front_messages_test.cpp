@@ -12,16 +12,16 @@
 #include "front/judgement.h"
 #include "front/messages.h"
 #include "literal_sweep.h"
-#include "memory_run.h"
+#include "programs/verifier/run.h"
 #include "reader/case_reader.h"
-#include "run.h"
+#include "verifier_run.h"
 
 namespace kelvo::front {
 namespace {
 
 using kelvo::testing::MemoryInput;
-using kelvo::testing::MemoryRun;
 using kelvo::testing::random_text;
+using kelvo::testing::VerifierRun;
 
 Judgement judged(std::string_view cases, std::string_view answers, std::size_t chunk = 3) {
   MemoryInput case_input(cases, chunk);
@@ -41,7 +41,7 @@ bool printable_one_line(std::string_view text) {
 // file, then a missing or wrong answer, then an answer file that is not the
 // copy byte for byte.
 Verdict verifier_verdict(std::string_view cases, std::string_view answers) {
-  MemoryRun run(cases, answers);
+  VerifierRun run(cases, answers);
   const CaseStep last = run_cases(run.files);
   if (last == CaseStep::judge_error) return Verdict::judge_error;
   if (run.bad) return Verdict::wrong_output;

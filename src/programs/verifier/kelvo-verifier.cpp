@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "case_check.h"
 #include "io/command_path.h"
 #include "io/files.h"
-#include "run.h"
-#include "verdict.h"
+#include "programs/verifier/case_check.h"
+#include "programs/verifier/run.h"
+#include "programs/verifier/verdict.h"
 
 namespace {
 

@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "front/arguments.h"
+#include "front/program.h"
 #include "front/stdio_files.h"
-#include "front/validator.h"
+#include "programs/validator/validator.h"
 
 namespace {
 
@@ -37,14 +38,7 @@ int judge_error(std::string_view dir, const std::string& message, int status) {
   return status;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  kelvo::front::binary_standard_streams();
-  const std::vector<std::string_view> args(argv + 1, argv + argc);
-  if (kelvo::front::asks_for_help(args)) {
-    return kelvo::front::write_text(stdout, validator::help_text) ? 0 : validator::exit_usage;
-  }
+int run(kelvo::front::Arguments args) {
   const validator::Parsed parsed = validator::parse_arguments(args);
   if (!parsed.call) {
     (void)kelvo::front::write_text(stderr, parsed.error);
@@ -66,4 +60,10 @@ int main(int argc, char** argv) {
     (void)kelvo::front::write_text(stderr, "kelvo-validator: " + f.judge_message + '\n');
   }
   return f.exit_status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return kelvo::front::judging_main(argc, argv, validator::help_text, validator::exit_usage, run);
 }

@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "front/arguments.h"
-#include "front/checker.h"
 #include "front/messages.h"
+#include "front/program.h"
 #include "front/stdio_files.h"
+#include "programs/checker/checker.h"
 
 namespace {
 
@@ -32,15 +33,7 @@ int report(const checker::Call& call, const checker::Result& r) {
   return checker::exit_fail;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  kelvo::front::binary_standard_streams();
-  const std::vector<std::string_view> args(argv + 1, argv + argc);
-  if (kelvo::front::asks_for_help(args)) {
-    return kelvo::front::write_text(stdout, checker::help_text) ? checker::exit_ok
-                                                                : checker::exit_fail;
-  }
+int run(kelvo::front::Arguments args) {
   const checker::Parsed parsed = checker::parse_arguments(args);
   if (!parsed.call) {
     (void)kelvo::front::write_text(stderr, parsed.error + '\n');
@@ -50,4 +43,10 @@ int main(int argc, char** argv) {
   const std::string input(call.input);
   const std::string output(call.output);
   return report(call, checker::result(kelvo::front::judge_files(input.c_str(), output.c_str())));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return kelvo::front::judging_main(argc, argv, checker::help_text, checker::exit_fail, run);
 }

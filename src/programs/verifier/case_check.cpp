@@ -1,6 +1,5 @@
-#include "case_check.h"
+#include "programs/verifier/case_check.h"
 
-#include "base/excerpt.h"
 #include "base/three_decimal.h"
 
 namespace kelvo {
@@ -29,19 +28,6 @@ void ReportLines::judged(const CaseOutcome& outcome) noexcept {
 
 void ReportLines::bad_case_file(const BadCaseFile& bad) noexcept {
   files_->report.line(bad_case_file_line(bad));
-}
-
-std::string bad_case_file_line(const BadCaseFile& bad) {
-  std::string text = "line " + std::to_string(bad.where.line) + ", column " +
-                     std::to_string(bad.where.column) + ": " + bad.problem;
-  if (!bad.found.empty()) text += ": \"" + excerpt(bad.found, token_excerpt_bytes) + '"';
-  return bad_case_file_line(bad.id, text);
-}
-
-std::string bad_case_file_line(std::int64_t id, std::string_view problem) {
-  std::string text = "bad case file: case " + std::to_string(id) + ": ";
-  text += problem;
-  return text;
 }
 
 CaseStep solve(CaseFiles& files, int id) {

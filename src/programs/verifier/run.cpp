@@ -1,22 +1,14 @@
-#include "run.h"
+#include "programs/verifier/run.h"
 
 #include <sys/wait.h>
 
 namespace kelvo {
 
 Verdict decide_verdict(CaseStep last, bool bad, const Presentation& p) noexcept {
-  if (last == CaseStep::judge_error) return Verdict::judge_error;
-  if (bad) return Verdict::wrong_output;
-  if (!p.copy_complete || !p.answer_regular || !p.sizes_equal) return Verdict::presentation_error;
-  switch (p.comparison.compare()) {
-    case Compared::identical:
-      return Verdict::correct;
-    case Compared::different:
-      return Verdict::presentation_error;
-    case Compared::not_run:
-      return Verdict::judge_error;
-  }
-  return Verdict::judge_error;
+  return decide_verdict(last == CaseStep::judge_error, bad, [&p] {
+    if (!p.copy_complete || !p.answer_regular || !p.sizes_equal) return Compared::different;
+    return p.comparison.compare();
+  });
 }
 
 Compared compared_by_status(int status, std::string& why) {

@@ -1,21 +1,19 @@
-// The four verdicts of a run: the report's last line and the exit status.
+// The verifier's four verdicts: the report's last line and the exit status.
 #pragma once
 
 #include <string_view>
 
-namespace kelvo {
+#include "base/exit_statuses.h"
+#include "core/verdict.h"
 
-enum class Verdict : int {
-  correct = 0,             // every answer right and presented exactly as the copy
-  wrong_output = 1,        // at least one answer missing or wrong
-  presentation_error = 2,  // every answer right, but the file differs from the copy
-  judge_error = 3,         // the case file cannot be trusted: the judges' fault
-};
+namespace kelvo {
 
 // Exit status of a run that ends with verdict v.
 constexpr int exit_status(Verdict v) noexcept {
   return static_cast<int>(v);
 }
+
+static_assert(exit_status(Verdict::judge_error) == exit_statuses::bad_case_file);
 
 // The report's verdict line for v, without its line end.
 constexpr std::string_view verdict_line(Verdict v) noexcept {

@@ -1,4 +1,4 @@
-#include "front/validator.h"
+#include "programs/validator/validator.h"
 
 #include "front/messages.h"
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/exit_statuses.h"
 #include "front/arguments.h"
 #include "front/judgement.h"
 
@@ -23,9 +24,10 @@ namespace kelvo::front::validator {
 inline constexpr int exit_accepted = 42;
 inline constexpr int exit_rejected = 43;
 // The judge errors, each a status other than 42 and 43.
-inline constexpr int exit_bad_case_file = 3;     // as kelvo-verifier's JUDGE ERROR
-inline constexpr int exit_usage = 64;            // wrong or unknown arguments
-inline constexpr int exit_feedback_failed = 74;  // a feedback file could not be written
+inline constexpr int exit_bad_case_file = exit_statuses::bad_case_file;
+inline constexpr int exit_usage = exit_statuses::usage;  // wrong or unknown arguments
+// A feedback file could not be written.
+inline constexpr int exit_feedback_failed = exit_statuses::write_failed;
 
 inline constexpr std::string_view usage_text =
     "usage: kelvo-validator INPUT JUDGE_ANSWER FEEDBACK_DIR < TEAM_OUTPUT\n";

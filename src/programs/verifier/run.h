@@ -4,17 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "case_check.h"
-#include "verdict.h"
+#include "programs/verifier/case_check.h"
+#include "programs/verifier/verdict.h"
 
 namespace kelvo {
-
-// What the presentation comparison found.
-enum class Compared {
-  identical,
-  different,
-  not_run,  // the comparison tool could not be run: the host's fault, not the answer's
-};
 
 // The presentation comparison of the answer file with the normalised copy,
 // asked only when every answer was right.
@@ -37,8 +30,8 @@ struct Presentation {
   Comparison& comparison;
 };
 
-// The verdict once the cases are done: a bad case file first, then any
-// missing or wrong answer, then the presentation. The comparison is asked
+// The verdict once the cases are done, in the core's order (decide_verdict
+// of core/verdict.h). The comparison is asked
 // only when nothing else has decided, and never when the files cannot be
 // identical (a copy this run did not write whole, an answer file that is not
 // a regular file, or sizes that differ); a comparison that could not run is

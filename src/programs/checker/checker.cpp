@@ -1,4 +1,4 @@
-#include "front/checker.h"
+#include "programs/checker/checker.h"
 
 #include "front/messages.h"
 

@@ -8,18 +8,15 @@
 #include <vector>
 
 #include "front/arguments.h"
-#include "front/comparator.h"
+#include "front/program.h"
 #include "front/stdio_files.h"
+#include "programs/comparator/comparator.h"
+
+namespace {
 
 namespace comparator = kelvo::front::comparator;
 
-int main(int argc, char** argv) {
-  kelvo::front::binary_standard_streams();
-  const std::vector<std::string_view> args(argv + 1, argv + argc);
-  if (kelvo::front::asks_for_help(args)) {
-    return kelvo::front::write_text(stdout, comparator::help_text) ? comparator::exit_judged
-                                                                   : comparator::exit_write_failed;
-  }
+int run(kelvo::front::Arguments args) {
   const comparator::Parsed parsed = comparator::parse_arguments(args);
   if (!parsed.call) {
     (void)kelvo::front::write_text(stderr, parsed.error + '\n');
@@ -32,4 +29,11 @@ int main(int argc, char** argv) {
   const bool written = kelvo::front::write_text(stdout, r.standard_output);
   (void)kelvo::front::write_text(stderr, r.standard_error);
   return written ? r.exit_status : comparator::exit_write_failed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return kelvo::front::judging_main(argc, argv, comparator::help_text,
+                                    comparator::exit_write_failed, run);
 }

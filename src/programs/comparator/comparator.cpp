@@ -1,4 +1,4 @@
-#include "front/comparator.h"
+#include "programs/comparator/comparator.h"
 
 #include "front/messages.h"
 

@@ -17,16 +17,18 @@
 #include <string>
 #include <string_view>
 
+#include "base/exit_statuses.h"
 #include "front/arguments.h"
 #include "front/judgement.h"
 
 namespace kelvo::front::comparator {
 
-inline constexpr int exit_judged = 0;
+inline constexpr int exit_judged = exit_statuses::done;
 // Evaluation failures, each non-zero.
-inline constexpr int exit_bad_case_file = 3;  // as kelvo-verifier's JUDGE ERROR
-inline constexpr int exit_usage = 64;
-inline constexpr int exit_write_failed = 74;  // the outcome could not be written
+inline constexpr int exit_bad_case_file = exit_statuses::bad_case_file;
+inline constexpr int exit_usage = exit_statuses::usage;
+// The outcome could not be written.
+inline constexpr int exit_write_failed = exit_statuses::write_failed;
 
 inline constexpr std::string_view usage_text =
     "usage: kelvo-comparator INPUT CORRECT_OUTPUT CONTESTANT_OUTPUT\n";

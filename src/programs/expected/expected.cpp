@@ -1,7 +1,6 @@
-#include "front/expected.h"
+#include "programs/expected/expected.h"
 
 #include "base/three_decimal.h"
-#include "case_check.h"
 
 namespace kelvo {
 namespace {

@@ -8,16 +8,18 @@
 #include <string>
 #include <string_view>
 
-#include "front/expected.h"
+#include "base/exit_statuses.h"
 #include "io/files.h"
+#include "programs/expected/expected.h"
 #include "reader/case_reader.h"
 
 namespace {
 
-constexpr int exit_ok = 0;
-constexpr int exit_bad_case_file = 3;  // as the verifier's JUDGE ERROR
-constexpr int exit_usage = 64;
-constexpr int exit_write_failed = 74;
+namespace statuses = kelvo::exit_statuses;
+constexpr int exit_ok = statuses::done;
+constexpr int exit_bad_case_file = statuses::bad_case_file;
+constexpr int exit_usage = statuses::usage;
+constexpr int exit_write_failed = statuses::write_failed;
 
 constexpr std::string_view usage_line = "usage: kelvo-expected [-o ANSWER_FILE] [CASE_FILE]\n";
 constexpr std::string_view help_text =

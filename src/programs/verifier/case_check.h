@@ -36,14 +36,6 @@ class ReportLines final : public CaseEvents {
   CaseFiles* files_;
 };
 
-// The report line for a bad case file: "bad case file: case N: line L,
-// column C: <problem>", then ": \"<text>\"" with the text found there
-// (bounded and escaped) when there is any.
-std::string bad_case_file_line(const BadCaseFile& bad);
-
-// The same for a case file with no place to point at (it cannot be opened).
-std::string bad_case_file_line(std::int64_t id, std::string_view problem);
-
 // Handles case `id` from start to end: reads it, reads and judges its answer,
 // writes the report lines and the normalised line, and sets `bad` when the
 // answer is missing or wrong. Does not throw but for a failed allocation.
