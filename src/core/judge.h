@@ -56,9 +56,10 @@ struct BadCaseFile {
   std::string found;    // that text's first bytes, unescaped (empty at the end)
 };
 
-// The line for a bad case file: "bad case file: case N: line L,
-// column C: <problem>", then ": \"<text>\"" with the text found there
-// (bounded and escaped) when there is any.
+// The one message for a bad case file, as kelvo-verifier's report line:
+// "bad case file: case N: line L, column C: <problem>", then ": \"<text>\""
+// with the text found there (bounded and escaped) when there is any; with
+// no place to point at (line 0), "bad case file: case N: <problem>".
 std::string bad_case_file_line(const BadCaseFile& bad);
 
 // The same for a case file with no place to point at (it cannot be opened).

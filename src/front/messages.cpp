@@ -12,9 +12,10 @@
 namespace kelvo::front {
 namespace {
 
-// Input text as a message shows it: escaped, in quotes, at most 32 bytes.
+// Input text as a message shows it: escaped, in quotes, at most
+// excerpt_bytes bytes.
 std::string quoted(std::string_view raw) {
-  return '"' + excerpt(raw, 32) + '"';
+  return '"' + excerpt(raw) + '"';
 }
 
 std::string at(Position p) {
@@ -80,13 +81,10 @@ std::string unreadable_note(const Judgement& j) {
   return " (the team output could not be read whole: " + excerpt(j.unreadable->reason, 80) + ")";
 }
 
-std::string bad_case_file_text(const BadCaseFile& bad) {
-  std::string text = "judge error: the case file cannot be trusted: case " + std::to_string(bad.id);
-  if (bad.where.line > 0) text += " at " + at(bad.where);
-  text += ": " + excerpt(bad.problem, 200);
-  if (!bad.found.empty()) text += " (found " + quoted(bad.found) + ")";
-  text += "; kelvo-expected CASE_FILE checks a case file";
-  return text;
+std::string bad_case_file_text(BadCaseFile bad) {
+  bad.problem = excerpt(bad.problem, 200);  // it may name a path
+  return "judge error: " + bad_case_file_line(bad) +
+         "; kelvo-expected CASE_FILE checks a case file";
 }
 
 std::string wrong_answer_text(const Judgement& j, const FailedAnswer& f) {
@@ -118,23 +116,8 @@ std::string exact_number(double value) {
 }
 
 std::string printable_line(std::string_view text) {
-  static constexpr char hex[] = "0123456789abcdef";
-  std::string out;
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c >= ' ' && c <= '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += "\\x";
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  if (out.size() > message_limit) {
-    out.resize(message_limit - 3);
-    out += "...";
-  }
-  return out;
+  if (text.size() <= message_limit) return std::string(text);
+  return std::string(text.substr(0, message_limit - 3)) + "...";
 }
 
 std::string judge_message(const Judgement& j) {

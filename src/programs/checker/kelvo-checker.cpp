@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/excerpt.h"
 #include "front/arguments.h"
 #include "front/messages.h"
 #include "front/program.h"
@@ -29,7 +30,9 @@ int report(const checker::Call& call, const checker::Result& r) {
     return r.exit_status;
   }
   (void)kelvo::front::write_text(
-      stderr, kelvo::front::printable_line("fail: cannot write the result file " + path) + '\n');
+      stderr, kelvo::front::printable_line("fail: cannot write the result file " +
+                                           kelvo::excerpt(path, kelvo::front::message_limit)) +
+                  '\n');
   return checker::exit_fail;
 }
 
