@@ -14,7 +14,7 @@ namespace {
 
 // Input text as a message shows it: escaped, in quotes, at most
 // excerpt_bytes bytes.
-std::string quoted(std::string_view raw) {
+std::string quoted_text(std::string_view raw) {
   return '"' + excerpt(raw) + '"';
 }
 
@@ -38,7 +38,7 @@ std::string counts(const Judgement& j) {
 // What stands where a missing answer was due.
 std::string in_place_of_answer(const FailedAnswer& f) {
   if (f.written.empty()) return "the output ends at " + at(f.where);
-  return quoted(f.written) + " at " + at(f.where) + " is not a number";
+  return quoted_text(f.written) + " at " + at(f.where) + " is not a number";
 }
 
 bool is_blank(int c) {
@@ -70,8 +70,8 @@ std::string presentation_detail(const PresentationDifference& d) {
                      describe_byte(d.found) + " where the accepted presentation has " +
                      describe_byte(d.accepted);
   if (!d.written.empty() && d.written != d.normalised) {
-    text += "; the line's answer is written " + quoted(d.written) + ", accepted as " +
-            quoted(d.normalised);
+    text += "; the line's answer is written " + quoted_text(d.written) + ", accepted as " +
+            quoted_text(d.normalised);
   }
   return text;
 }
@@ -88,7 +88,7 @@ std::string bad_case_file_text(BadCaseFile bad) {
 }
 
 std::string wrong_answer_text(const Judgement& j, const FailedAnswer& f) {
-  return "wrong answer in case " + std::to_string(f.id) + ": the answer " + quoted(f.written) +
+  return "wrong answer in case " + std::to_string(f.id) + ": the answer " + quoted_text(f.written) +
          " at " + at(f.where) + " differs from the expected " +
          std::string(three_decimal(f.expected).view()) + " (as a double " +
          exact_number(f.expected) + ") by " + exact_number(std::fabs(f.answer - f.expected)) +
@@ -152,8 +152,8 @@ std::string team_message(const Judgement& j) {
       const FailedAnswer& f = *j.first_failure;
       if (f.status == AnswerStatus::wrong) {
         text = "wrong answer in case " + std::to_string(f.id) + ": the answer " +
-               quoted(f.written) + " at " + at(f.where) + " is not within " + tolerance_text() +
-               " of the expected answer";
+               quoted_text(f.written) + " at " + at(f.where) + " is not within " +
+               tolerance_text() + " of the expected answer";
       } else {
         text = "missing answer for case " + std::to_string(f.id) + ": " + in_place_of_answer(f);
       }

@@ -66,7 +66,8 @@ Judgement judge_files(const char* case_path, const char* team_path);
 bool write_text(std::FILE* file, std::string_view text) noexcept;
 
 // Creates or empties the file at `path` and writes `text` into it; false
-// when it could not be opened or written whole.
+// when it could not be opened or written whole, and when something other
+// than a regular file is there: a symbolic link is never written through.
 bool write_file(const std::string& path, std::string_view text) noexcept;
 
 }  // namespace kelvo::front

@@ -1,10 +1,22 @@
 #include "programs/checker/checker.h"
 
+#include <vector>
+
 #include "front/messages.h"
 
 namespace kelvo::front::checker {
 
-Parsed parse_arguments(Arguments args) {
+Parsed parse_arguments(Arguments all) {
+  // testlib's --testset T and --group G, anywhere, are taken and ignored.
+  std::vector<std::string_view> kept;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    if ((all[i] == "--testset" || all[i] == "--group") && i + 1 < all.size()) {
+      ++i;
+      continue;
+    }
+    kept.push_back(all[i]);
+  }
+  const Arguments args(kept);
   if (args.size() < 3 || args.size() > 5) {
     return {std::nullopt, printable_line("fail: kelvo-checker takes 3 to 5 arguments, not " +
                                          std::to_string(args.size()) + "; " +

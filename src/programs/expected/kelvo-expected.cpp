@@ -53,9 +53,16 @@ struct Arguments {
 Arguments parse(int argc, char** argv) {
   Arguments args;
   bool case_file_given = false;
+  bool options_end = false;  // after "--", every argument is the case file
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
+    if (!options_end && arg == "--") {
+      options_end = true;
+    } else if (options_end) {
+      args.usage_error = args.usage_error || case_file_given;
+      args.case_file = argv[i];
+      case_file_given = true;
+    } else if (arg == "--help" || arg == "-h") {
       args.help = true;
     } else if (arg == "-o" && i + 1 < argc && args.answer_file == nullptr) {
       args.answer_file = argv[++i];

@@ -5,11 +5,14 @@
 // status (front/validator.h).
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/excerpt.h"
 #include "front/arguments.h"
+#include "front/messages.h"
 #include "front/program.h"
 #include "front/stdio_files.h"
 #include "programs/validator/validator.h"
@@ -30,11 +33,25 @@ bool write_feedback(std::string_view dir, const validator::Feedback& f) {
   return written;
 }
 
-// A judge error that is reported before any judging: into the feedback
-// directory when there is one, and on standard error.
+// Why a feedback file was not written when one is a symbolic link, which
+// is never written through; empty otherwise.
+std::string linked_feedback(std::string_view dir) {
+  for (const char* name : {"judgemessage.txt", "teammessage.txt"}) {
+    std::error_code error;
+    if (std::filesystem::is_symlink(validator::feedback_path(dir, name), error)) {
+      return std::string(": ") + name + " there is a symbolic link, which is never written through";
+    }
+  }
+  return {};
+}
+
+// A judge error: into the feedback directory when there is one, and on
+// standard error only when it could not be written there (DOMjudge appends
+// standard error to judgemessage.txt: the message is shown once).
 int judge_error(std::string_view dir, const std::string& message, int status) {
-  if (!dir.empty()) (void)write_feedback(dir, {status, message, {}});
-  (void)kelvo::front::write_text(stderr, "kelvo-validator: " + message + '\n');
+  if (dir.empty() || !write_feedback(dir, {status, message, {}})) {
+    (void)kelvo::front::write_text(stderr, "kelvo-validator: " + message + '\n');
+  }
   return status;
 }
 
@@ -53,11 +70,11 @@ int run(kelvo::front::Arguments args) {
       validator::feedback(kelvo::front::judge_files(input.c_str(), nullptr));
   if (!write_feedback(call.feedback_dir, f)) {
     return judge_error({},
-                       "cannot write into the feedback directory " + std::string(call.feedback_dir),
+                       kelvo::front::printable_line(
+                           "cannot write into the feedback directory " +
+                           kelvo::excerpt(call.feedback_dir, kelvo::front::message_limit) +
+                           linked_feedback(call.feedback_dir)),
                        validator::exit_feedback_failed);
-  }
-  if (f.exit_status == validator::exit_bad_case_file) {
-    (void)kelvo::front::write_text(stderr, "kelvo-validator: " + f.judge_message + '\n');
   }
   return f.exit_status;
 }
