@@ -77,13 +77,28 @@ outcome() {
 # One front-end's run in directory $1, as its system calls it (the judges'
 # answer is named but never read; the team output of the validator comes
 # on standard input).
+# Each program's binary, call and standard input, looked up once, so that
+# a timed run costs no lookup.
+declare -A front_binary=() front_call=() front_stdin=() front_convention=()
+for front in "${fronts[@]}"; do
+  front_binary[$front]="$build/$(kelvo_program_field "$front" NAME)"
+  front_call[$front]=$(kelvo_program_field "$front" CALL)
+  front_stdin[$front]=$(kelvo_program_field "$front" STDIN)
+  front_convention[$front]=$(kelvo_program_field "$front" CONVENTION)
+done
 run_front() {  # DIR PROGRAM [TEAM_OUTPUT]
-  local team=${3:-kelvo.out} args
-  mapfile -t args < <(kelvo_program_call "$2" kelvo.in "$team" "$team" "$1/feedback/")
-  if [[ $(kelvo_program_field "$2" STDIN) == team ]]; then
-    "${front_command[@]}" "$build/$(kelvo_program_field "$2" NAME)" "${args[@]}" <"$team"
+  local team=${3:-kelvo.out} parts arg args=()
+  IFS=, read -ra parts <<<"${front_call[$2]}"
+  for arg in "${parts[@]}"; do
+    arg=${arg//@IN@/kelvo.in}
+    arg=${arg//@ANS@/$team}
+    arg=${arg//@OUT@/$team}
+    args+=("${arg//@FEEDBACK@/$1/feedback/}")
+  done
+  if [[ ${front_stdin[$2]} == team ]]; then
+    "${front_command[@]}" "${front_binary[$2]}" "${args[@]}" <"$team"
   else
-    "${front_command[@]}" "$build/$(kelvo_program_field "$2" NAME)" "${args[@]}"
+    "${front_command[@]}" "${front_binary[$2]}" "${args[@]}"
   fi
 }
 front_command=()
@@ -105,7 +120,7 @@ front_accepts() {  # DIR PROGRAM
   mkdir -p "$1/feedback"
   out=$(cd "$1" && run_front "$1" "$2" 2>/dev/null) || status=$?
   if [[ $status == "$(kelvo_program_status "$2" 0)" ]] &&
-    [[ $(kelvo_program_field "$2" CONVENTION) != cms || $out == 1.0 ]]; then
+    [[ ${front_convention[$2]} != cms || $out == 1.0 ]]; then
     echo accepted
   else
     echo "not accepted (exit $status)"
