@@ -1,6 +1,6 @@
 // kelvo-checker: a testlib checker (Polygon, Codeforces, ejudge, Yandex
 // Contest). Writes its message to standard error or into the result file
-// and nothing else, and returns testlib's status (front/checker.h).
+// and nothing else, and returns testlib's status (programs/checker/checker.h).
 
 #include <cstdio>
 #include <string>

@@ -1,6 +1,6 @@
 // kelvo-comparator: the checker of a CMS Batch task. Writes the outcome on
 // standard output and the messages on standard error and nothing else
-// (front/comparator.h).
+// (programs/comparator/comparator.h).
 
 #include <cstdio>
 #include <string>

@@ -2,7 +2,7 @@
 // (Kattis, DOMjudge). Reads the team output from standard input, writes
 // judgemessage.txt and teammessage.txt into the feedback directory and
 // nothing else, and returns 42 (accepted), 43 (rejected) or a judge error
-// status (front/validator.h).
+// status (programs/validator/validator.h).
 
 #include <cstdio>
 #include <filesystem>
