@@ -7,14 +7,20 @@
 namespace kelvo::front::checker {
 
 Parsed parse_arguments(Arguments all) {
-  // testlib's --testset T and --group G, anywhere, are taken and ignored.
+  // testlib's --testset T and --group G, anywhere, are taken and ignored;
+  // as in testlib, each needs a value that is not empty.
   std::vector<std::string_view> kept;
   for (std::size_t i = 0; i < all.size(); ++i) {
-    if ((all[i] == "--testset" || all[i] == "--group") && i + 1 < all.size()) {
-      ++i;
+    if (all[i] != "--testset" && all[i] != "--group") {
+      kept.push_back(all[i]);
       continue;
     }
-    kept.push_back(all[i]);
+    if (i + 1 == all.size() || all[i + 1].empty()) {
+      return {std::nullopt, "fail: expected a value that is not empty after " +
+                                std::string(all[i]) + "; " +
+                                std::string(usage_text.substr(0, usage_text.size() - 1))};
+    }
+    ++i;
   }
   const Arguments args(kept);
   if (args.size() < 3 || args.size() > 5) {

@@ -46,6 +46,7 @@ inline constexpr std::string_view help_text =
     "kelvo-expected writes that file). The message goes to standard error, or to\n"
     "RESULT_FILE; with -appes, as the XML result\n"
     "<result outcome = \"accepted|wrong-answer|presentation-error|fail\">...</result>.\n"
+    "testlib's --testset T and --group G are accepted anywhere and ignored.\n"
     "\n"
     "Exit status: 0 ok, 1 wrong answer, 2 presentation error, 3 fail (the case\n"
     "file cannot be trusted, wrong usage, or the result file cannot be written);\n"
