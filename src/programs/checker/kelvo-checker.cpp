@@ -3,6 +3,7 @@
 // and nothing else, and returns testlib's status (programs/checker/checker.h).
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,14 @@ namespace {
 
 namespace checker = kelvo::front::checker;
 
+// Why the result file was not written when it is a symbolic link, which is
+// never written through; empty otherwise.
+std::string linked(const std::string& path) {
+  std::error_code error;
+  if (!std::filesystem::is_symlink(path, error)) return {};
+  return ": it is a symbolic link, which is never written through";
+}
+
 // Hands the message over where the call says; a result file that cannot
 // be written is a failure of the checker, said on standard error.
 int report(const checker::Call& call, const checker::Result& r) {
@@ -31,7 +40,8 @@ int report(const checker::Call& call, const checker::Result& r) {
   }
   (void)kelvo::front::write_text(
       stderr, kelvo::front::printable_line("fail: cannot write the result file " +
-                                           kelvo::excerpt(path, kelvo::front::message_limit)) +
+                                           kelvo::excerpt(path, kelvo::front::message_limit) +
+                                           linked(path)) +
                   '\n');
   return checker::exit_fail;
 }
