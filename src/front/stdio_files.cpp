@@ -92,23 +92,22 @@ bool write_text(std::FILE* file, std::string_view text) noexcept {
 }
 
 bool write_file(const std::string& path, std::string_view text) noexcept {
-  // Created anew where nothing is there ("x": a symbolic link is not
-  // followed); a file already there is replaced only when it is a regular
-  // file, never written through a link.
+  // Only a regular file is written, and never through a link: the file is
+  // created anew ("x": nothing there, and a symbolic link is not followed).
+  // A regular file already there is replaced: its name removed (which
+  // removes a link planted meanwhile, never what it leads to, and leaves
+  // any other name of the same file alone), then created anew.
+  std::error_code error;
+  const auto status = std::filesystem::symlink_status(path, error);
+  if (!error && status.type() != std::filesystem::file_type::not_found) {
+    if (status.type() != std::filesystem::file_type::regular) return false;
+    if (!std::filesystem::remove(path, error)) return false;
+  }
 #ifdef _WIN32
-  std::FILE* file = nullptr;
+  std::FILE* file = std::fopen(path.c_str(), "wb");
 #else
   std::FILE* file = std::fopen(path.c_str(), "wbx");
 #endif
-  if (file == nullptr) {
-    std::error_code error;
-    const auto status = std::filesystem::symlink_status(path, error);
-    if (!error && status.type() != std::filesystem::file_type::not_found &&
-        status.type() != std::filesystem::file_type::regular) {
-      return false;
-    }
-    file = std::fopen(path.c_str(), "wb");
-  }
   if (file == nullptr) return false;
   const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
   return std::fclose(file) == 0 && written;
