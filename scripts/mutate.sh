@@ -17,8 +17,11 @@
 #
 # Every entry's original text must occur exactly once in its file: a stale
 # entry (after code has moved) stops the run before anything is built.
-# Exit status: 0 when no fault survived, 1 when one did, 2 for a stale or
-# malformed entry, a fault that does not build, or tests that fail unmutated.
+# Survivors listed in tests/mutants/margins.md are safety margins (no input
+# shows them) and are reported apart.
+# Exit status: 0 when no fault survived outside the margins, 1 when one did,
+# 2 for a stale or malformed entry, a fault that does not build, or tests
+# that fail unmutated.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -34,7 +37,7 @@ while (($# > 0)); do
     --full) full=1; shift ;;
     --keep) keep=1; shift ;;
     --list) list=$(realpath "$2"); shift 2 ;;
-    -h | --help) sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0"; exit 0 ;;
     -*) echo "mutate.sh: unknown option $1" >&2; exit 2 ;;
     *) only+=("$1"); shift ;;
   esac
@@ -81,6 +84,20 @@ for number, line in enumerate(open(path, encoding="utf-8"), 1):
     if not tests:
         problems.append(f"{path}:{number}: {ident}: no tests named")
     rows.append(line)
+margins_path = f"{root}/tests/mutants/margins.md"
+import re
+margins = []
+try:
+    for line in open(margins_path, encoding="utf-8"):
+        m = re.match(r"\| `([^`]+)` \|", line)
+        if m:
+            margins.append(m.group(1))
+except OSError:
+    pass
+for ident in margins:
+    if ident not in seen:
+        problems.append(f"{margins_path}: {ident} is no fault of {path}")
+open(out + ".margins", "w", encoding="utf-8").write("".join(m + "\n" for m in margins))
 missing = only - seen
 for ident in sorted(missing):
     problems.append(f"no fault {ident} in {path}")
@@ -217,13 +234,20 @@ for pid in "${pids[@]}"; do wait "$pid"; done
 
 # The table, in the list's order.
 survivors=()
+margins=()
 broken=()
 printf '\n%-22s %-36s %s\n' "fault" "file" "caught by"
 while IFS=$'\t' read -r ident name _ _ breaks _; do
   result=$(cat "$results/$ident.result" 2>/dev/null || echo "NOT RUN")
   printf '%-22s %-36s %s\n' "$ident" "$name" "$result"
   case "$result" in
-    SURVIVED) survivors+=("$ident: $breaks") ;;
+    SURVIVED)
+      if grep -qxF "$ident" "$entries.margins"; then
+        margins+=("$ident: $breaks")
+      else
+        survivors+=("$ident: $breaks")
+      fi
+      ;;
     "BUILD FAILED" | "NOT RUN") broken+=("$ident: $result") ;;
   esac
 done <"$entries"
@@ -232,11 +256,15 @@ if ((${#broken[@]} > 0)); then
   printf '\nFaults not tried (see %s):\n' "$results"
   printf '  %s\n' "${broken[@]}"
 fi
+if ((${#margins[@]} > 0)); then
+  printf '\nSurvivors that are safety margins (tests/mutants/margins.md):\n'
+  printf '  %s\n' "${margins[@]}"
+fi
 if ((${#survivors[@]} > 0)); then
   printf '\nSurvivors:\n'
   printf '  %s\n' "${survivors[@]}"
 else
-  printf '\nNo survivors.\n'
+  printf '\nNo survivors outside the safety margins.\n'
 fi
 ((keep)) || rm -rf "$work"/copy-*
 ((${#broken[@]} == 0)) || exit 2

@@ -187,6 +187,8 @@ TEST(FrontMessages, StayShortPrintableAndOnOneLine) {
       EXPECT_TRUE(printable_one_line(m)) << m;
     }
   }
+  // Every byte outside the printable ASCII range is escaped, above it too.
+  EXPECT_EQ(printable_line("a\x7f\x80\xff~ \x1f"), "a\\x7f\\x80\\xff~ \\x1f");
   const std::string cut = printable_line(std::string(5000, '\x01'));
   EXPECT_EQ(cut.size(), message_limit);
   EXPECT_EQ(cut.substr(cut.size() - 3), "...");
