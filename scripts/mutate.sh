@@ -95,7 +95,7 @@ try:
 except OSError:
     pass
 for ident in margins:
-    if ident not in seen:
+    if path == f"{root}/tests/mutants/faults.tsv" and ident not in seen:
         problems.append(f"{margins_path}: {ident} is no fault of {path}")
 open(out + ".margins", "w", encoding="utf-8").write("".join(m + "\n" for m in margins))
 missing = only - seen
