@@ -236,10 +236,12 @@ for pid in "${pids[@]}"; do wait "$pid"; done
 survivors=()
 margins=()
 broken=()
-printf '\n%-22s %-36s %s\n' "fault" "file" "caught by"
+id_width=$(cut -f1 "$entries" | awk '{ if (length($0) > w) w = length($0) } END { print w + 1 }')
+file_width=$(cut -f2 "$entries" | awk '{ if (length($0) > w) w = length($0) } END { print w + 1 }')
+printf '\n%-*s %-*s %s\n' "$id_width" "fault" "$file_width" "file" "caught by"
 while IFS=$'\t' read -r ident name _ _ breaks _; do
   result=$(cat "$results/$ident.result" 2>/dev/null || echo "NOT RUN")
-  printf '%-22s %-36s %s\n' "$ident" "$name" "$result"
+  printf '%-*s %-*s %s\n' "$id_width" "$ident" "$file_width" "$name" "$result"
   case "$result" in
     SURVIVED)
       if grep -qxF "$ident" "$entries.margins"; then
