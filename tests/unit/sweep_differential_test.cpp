@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -350,6 +351,41 @@ TEST(SweepDifferential, TieFamilies) {
       for (int k = 0; k < n; ++k) circles.push_back(family.circle(rng));
       expect_same_bits(circles, std::string(family.name) + " case " + std::to_string(i));
     }
+  }
+}
+
+// Small circles far out on a diagonal, where proj rounds above the centre's
+// distance and the chord comes out longer than the diameter, by up to 2^-10:
+// the coarse bound, a sum of diameters, is then below the cover, and only the
+// slack keeps the blocks that hold such covers alive. Several of them, in
+// different blocks, with different excesses, in any order.
+TEST(SweepDifferential, ChordsLongerThanTheDiameter) {
+  struct Diagonal {
+    int t;  // the direction along the centre
+    int x;
+    int y;
+  };
+  const Diagonal diagonals[] = {{180, 1, 1}, {540, 1, -1}, {900, -1, -1}, {1260, -1, 1}};
+  std::vector<Circle> longer;  // circles whose chord exceeds 2|r| along their diagonal
+  for (const Diagonal& d : diagonals) {
+    for (int k = 1 << 20; k < (1 << 20) + 200; ++k) {
+      for (const int r : {1, 2, -3}) {
+        const Circle c{d.x * k, d.y * k, r};
+        const std::optional<double> chord = testing::literal_chord(c, testing::literal_sun(d.t));
+        if (chord && *chord > 2 * std::abs(r)) longer.push_back(c);
+      }
+    }
+  }
+  ASSERT_GE(longer.size(), std::size_t{40});
+  Rng rng(14);
+  for (int i = 0; i < 300; ++i) {
+    std::vector<Circle> circles;
+    const int n = uniform(rng, 2, 6);
+    for (int k = 0; k < n; ++k) {
+      circles.push_back(
+          longer[static_cast<std::size_t>(uniform(rng, 0, static_cast<int>(longer.size()) - 1))]);
+    }
+    expect_same_bits(circles, "chords longer than the diameter, case " + std::to_string(i));
   }
 }
 
