@@ -143,7 +143,7 @@ TEST(VisualizerChoice, ABadCaseFileDecidesOnlyBeforeAFailure) {
   ASSERT_EQ(wrong_first.cases.size(), 1U);
   EXPECT_EQ(wrong_first.cases[0].id, 1);
   const Found right_first = deciding(cases, "2.000\n10.000\n");
-  EXPECT_TRUE(right_first.cases.empty() || right_first.cases[0].id == 1);
+  EXPECT_TRUE(right_first.cases.empty());
   ASSERT_TRUE(right_first.bad);
   EXPECT_EQ(right_first.bad->id, 2);
   EXPECT_NE(describe(*right_first.bad).find("case 2"), std::string::npos);

@@ -96,7 +96,8 @@ CaseView KeptCase::view(const Covers& covers, std::string_view answer_name) cons
 
 Found deciding_case(ByteReader& cases, ByteReader& team) {
   // The first case is kept, and each later one until the first failure
-  // replaces it: at most two are held at once.
+  // replaces it: at most two are held at once. A case file that goes bad
+  // before any failure decides instead, with no case to draw.
   Found found = judge_cases(
       cases, &team, [](int) { return true; },
       [](int id, AnswerStatus s, Found& f) {
@@ -105,6 +106,11 @@ Found deciding_case(ByteReader& cases, ByteReader& team) {
         return true;
       });
   if (found.cases.size() > 1) found.cases.erase(found.cases.begin());
+  // A bad case file with no failure before it decides the judgement.
+  if (found.bad && !found.cases.empty() && found.cases.back().answer_kind == AnswerKind::read &&
+      within_tolerance(found.cases.back().answer, found.cases.back().expected)) {
+    found.cases.clear();
+  }
   return found;
 }
 

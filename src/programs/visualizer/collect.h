@@ -36,7 +36,8 @@ struct Found {
 
 // The case that decided a judgement of `team` against `cases`: the first
 // whose answer is wrong or missing, or else the first case. Reading stops
-// at that failure. No case when the file holds none or goes bad first.
+// at that failure. No case when the file holds none or goes bad before
+// any failure (`bad` then says how).
 Found deciding_case(ByteReader& cases, ByteReader& team);
 
 // Case number `k` (1 for the first), with its answer when `answers` is
