@@ -121,10 +121,10 @@ emit() {
   done <"$src/$file"
 }
 
-amalgamate() {  # PROGRAM
+amalgamate() {  # PROGRAM [ENTRY, under src/; PROGRAM.cpp when not given]
   local program=$1
   local sources
-  mapfile -t sources < <(program_sources "$program.cpp")
+  mapfile -t sources < <(program_sources "${2:-$program.cpp}")
   emitted=()
   {
     cat <<HEADER
@@ -158,6 +158,7 @@ HEADER
 amalgamate kelvo-validator
 amalgamate kelvo-checker
 amalgamate kelvo-comparator
+. "$root/scripts/package-visualizer.sh"
 
 # The ICPC problem package's folder.
 rm -rf "$out/output_validator"
