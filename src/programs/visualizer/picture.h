@@ -6,7 +6,16 @@
 // Every picture is self-contained (no fonts, images or scripts to fetch; the
 // text is set in the viewer's generic sans-serif) and bounded: a case at
 // most case_picture_bound bytes, a sheet at most sheet_picture_bound, a
-// notice at most notice_picture_bound, whatever the case holds.
+// notice at most notice_picture_bound, whatever the case holds. Why:
+// every coordinate is written with one decimal and clamped to 1e5 pixels
+// (at most 9 characters), and every text from an input is cut (excerpt), so
+// each element has a largest size: per circle at most an outline or mark
+// (53 bytes) and a chord (87) in the map, an outline or line and a chord
+// (67 each) in the inset, so 200 circles take at most 55 KB; the line of
+// 1440 covers 25 KB; the rest under 8 KB: under 90 KB of
+// case_picture_bound's 128 KiB (a test draws the worst shapes; 200 circles
+// make about 42 KB). A sheet's small map takes at most 120 bytes a circle
+// and 1.5 KB besides: nine of 200 circles, under 230 KB of 256 KiB.
 #pragma once
 
 #include <cstddef>
