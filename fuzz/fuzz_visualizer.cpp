@@ -32,7 +32,8 @@ void check_picture(const std::string& svg, std::size_t bound) {
   KELVO_CHECK(svg.size() <= bound);
   KELVO_CHECK(svg.rfind("<svg xmlns=\"http://www.w3.org/2000/svg\"", 0) == 0);
   KELVO_CHECK(svg.size() >= 7 && svg.compare(svg.size() - 7, 7, "</svg>\n") == 0);
-  KELVO_CHECK(svg.find("href") == std::string::npos);
+  // Text from an input has its quotes escaped: no attribute can come of it.
+  KELVO_CHECK(svg.find("href=\"") == std::string::npos);
   KELVO_CHECK(svg.find("<svg", 1) == std::string::npos);
   KELVO_CHECK(std::all_of(svg.begin(), svg.end(),
                           [](char c) { return c == '\n' || (c >= ' ' && c <= '~'); }));

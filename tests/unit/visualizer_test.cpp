@@ -179,7 +179,7 @@ TEST(VisualizerChoice, CaseNumberAndSheet) {
 void expect_safe(const std::string& svg, std::size_t bound) {
   EXPECT_LE(svg.size(), bound);
   EXPECT_EQ(svg.rfind("<svg xmlns=\"http://www.w3.org/2000/svg\"", 0), 0U);
-  EXPECT_EQ(svg.find("href"), std::string::npos);
+  EXPECT_EQ(svg.find("href=\""), std::string::npos);
   EXPECT_EQ(svg.find("<script"), std::string::npos);
   EXPECT_EQ(svg.find("@import"), std::string::npos);
   EXPECT_EQ(svg.find("@font-face"), std::string::npos);
@@ -215,7 +215,8 @@ TEST(VisualizerPictures, BoundedAndSelfContained) {
       v.expected = best_cover(c);
       v.answer_kind = kind;
       v.answer = -1.7976931348623157e308;
-      v.written = std::string_view("\x01<&\"'>\xff...........................................", 48);
+      v.written =
+          std::string_view("\x01<&\"'>\xff href=\"u\" .................................", 48);
       const std::string svg = draw_case(v);
       expect_safe(svg, case_picture_bound);
       largest = std::max(largest, svg.size());
