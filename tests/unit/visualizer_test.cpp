@@ -164,6 +164,17 @@ TEST(VisualizerChoice, CaseNumberAndSheet) {
     EXPECT_TRUE(case_number(in.reader(), nullptr, 5).cases.empty());
   }
   {
+    // A negative count: no circles, and the picture says what was read.
+    MemoryInput in(cases);
+    const Found f = case_number(in.reader(), nullptr, 3);
+    ASSERT_EQ(f.cases.size(), 1U);
+    EXPECT_EQ(f.cases[0].count, -3);
+    EXPECT_TRUE(f.cases[0].circles.empty());
+    const Covers covers = direction_covers(f.cases[0].circles);
+    EXPECT_NE(draw_case(f.cases[0].view(covers, "answer")).find("case 3: count -3, no circles"),
+              std::string::npos);
+  }
+  {
     MemoryInput in(cases);
     MemoryInput answers("2.000\n10.5\n");
     const Found f = first_cases(in.reader(), &answers.reader(), 2);

@@ -25,6 +25,7 @@ class Keeper final : public CaseEvents {
     k.id = o.id;
     const std::span<const Circle> circles = scratch_->circles();
     k.circles.assign(circles.begin(), circles.end());
+    k.count = scratch_->count;
     switch (o.status) {
       case AnswerStatus::right:
       case AnswerStatus::wrong:
@@ -85,6 +86,7 @@ CaseView KeptCase::view(const Covers& covers, std::string_view answer_name) cons
   CaseView v;
   v.id = id;
   v.circles = circles;
+  v.count = count;
   v.covers = &covers;
   v.expected = expected;
   v.answer_kind = answer_kind;

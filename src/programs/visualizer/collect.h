@@ -19,7 +19,8 @@ namespace kelvo::visualizer {
 struct KeptCase {
   std::int64_t id = 0;
   std::vector<Circle> circles;
-  double expected = 0;  // best_cover, also where the answer is missing
+  std::int32_t count = 0;  // as read: negative for a case with no circles
+  double expected = 0;     // best_cover, also where the answer is missing
   AnswerKind answer_kind = AnswerKind::none;
   double answer = 0;
   std::string written;  // missing: the text found instead

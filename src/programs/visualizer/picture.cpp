@@ -260,6 +260,12 @@ std::string circles_text(std::size_t n) {
   return std::to_string(n) + (n == 1 ? " circle" : " circles");
 }
 
+// The circles of a case, or its count where it is negative (no circles).
+std::string circles_text(const CaseView& v) {
+  if (v.count < 0) return "count " + std::to_string(v.count) + ", no circles";
+  return circles_text(v.circles.size());
+}
+
 // The chart of the covers over the directions.
 void draw_chart(std::string& out, const CaseView& c, int t_best, const Rect& r) {
   const Covers& covers = *c.covers;
@@ -323,7 +329,7 @@ std::string draw_case(const CaseView& c) {
 
   // The labels.
   const double lx = 570;
-  label(out, lx, 38, "case " + std::to_string(v.id) + ": " + circles_text(v.circles.size()),
+  label(out, lx, 38, "case " + std::to_string(v.id) + ": " + circles_text(v),
         " font-size=\"16\" font-weight=\"bold\"");
   label(out, lx, 60,
         "expected " + decimal3(v.expected) + " (best sun direction t = " + std::to_string(t) + ")");
@@ -401,7 +407,7 @@ std::string draw_sheet(std::string_view title, std::span<const CaseView> cases, 
     draw_map(out, v, fitting_view(v.circles, panel), t, "case" + std::to_string(i + 1), false,
              false);
     label(out, panel.x, panel.y + panel.h + 18,
-          "case " + std::to_string(v.id) + ": " + circles_text(v.circles.size()) + ", expected " +
+          "case " + std::to_string(v.id) + ": " + circles_text(v) + ", expected " +
               decimal3(v.expected),
           " font-size=\"12\"");
   }

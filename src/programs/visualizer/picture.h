@@ -46,6 +46,7 @@ enum class AnswerKind {
 struct CaseView {
   std::int64_t id = 0;
   std::span<const Circle> circles;
+  std::int32_t count = 0;          // the case's count: negative for no circles
   const Covers* covers = nullptr;  // of these circles
   double expected = 0;             // best_cover of these circles
   AnswerKind answer_kind = AnswerKind::none;
