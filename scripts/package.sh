@@ -160,6 +160,7 @@ HEADER
 while read -r name folder; do
   amalgamate "$name" "programs/$folder/$name.cpp"
 done < <(awk '!/^#/ && NF && $4 == "yes" { print $1, $2 }' "$src/programs/programs.list")
+. "$root/scripts/package-visualizer.sh"
 
 # The ICPC problem package's folder.
 rm -rf "$out/output_validator"

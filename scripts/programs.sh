@@ -22,9 +22,10 @@ kelvo_program_field() {  # FOLDER COLUMN
   ' "$kelvo_programs_list"
 }
 
-# The folders of the programs a judging system calls (those with a CALL).
+# The folders of the programs that judge under a system's call (those with a
+# CALL and a status for CORRECT!).
 kelvo_judging_programs() {
-  kelvo_program_rows | awk '$10 != "-" { print $2 }'
+  kelvo_program_rows | awk '$5 != "-" && $10 != "-" { print $2 }'
 }
 
 # FOLDER's exit status for kelvo-verifier's exit status VERDICT (0 CORRECT!,
