@@ -14,9 +14,11 @@
 # BUILD_DIR defaults to build-bench at the top of the repository; RUNS (5)
 # is how many timed runs each command gets, taken in turn (A B A B ...).
 # KELVO_BENCH_CASES (400) sets the cases per heavy file and
-# KELVO_BENCH_EMPTY_CASES (a million) those of the file of empty cases, where
-# the literal verifier, which spends about 25 s on a million, gets at most 3
-# runs. KELVO_BENCH_MICRO=1 also runs the
+# KELVO_BENCH_EMPTY_CASES (a million) those of the file of empty cases, and
+# KELVO_BENCH_ONE_CASES (100,000) those of a file of one circle a case, and
+# KELVO_BENCH_MILLION_CASES (a million) those of the files of one and of two
+# circles a case; on a million cases the literal verifier (about 25 s on
+# empty ones, 45 s on one circle each) gets at most 3 runs. KELVO_BENCH_MICRO=1 also runs the
 # Google Benchmark of the sweep alone. Prints medians; never fails on a slow
 # machine.
 set -euo pipefail
@@ -25,6 +27,8 @@ build=$(realpath -m "${1:-$root/build-bench}")  # absolute: the timing cds into 
 runs=${2:-5}
 cases=${KELVO_BENCH_CASES:-400}
 empty_cases=${KELVO_BENCH_EMPTY_CASES:-1000000}
+one_cases=${KELVO_BENCH_ONE_CASES:-100000}
+million_cases=${KELVO_BENCH_MILLION_CASES:-1000000}
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKELVO_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" -j "$(nproc)" >/dev/null
@@ -110,15 +114,19 @@ front_accepts() {  # DIR PROGRAM
 front_rows=()
 printf '%-14s %8s %14s %14s %12s %12s %8s\n' shape cases "program ms" "literal ms" \
   "program us" "literal us" ratio
+# SHAPE or SHAPE:CASES (else KELVO_BENCH_CASES); the slow shapes after two-centres.
 shapes=(scattered dense surrounding on-observer beside mixed-observer few-centres huge opposite
-  two-centres empty)
+  two-centres antipodal antipodal-one antipodal-far antipodal-full antipodal-2e26 quarter-turns
+  hidden-surrounding hidden-quarter-turns shallow-pairs "one-circle:$one_cases"
+  "one-circle:$million_cases" "two-circles:$million_cases" "empty:$empty_cases")
 worst_ratio=
 worst_shape=
-for shape in "${shapes[@]}"; do
-  dir="$work/$shape"
-  mkdir "$dir"
+for entry in "${shapes[@]}"; do
+  shape=${entry%%:*}
   n=$cases
-  if [[ $shape == empty ]]; then n=$empty_cases; fi
+  if [[ $entry == *:* ]]; then n=${entry#*:}; fi
+  dir="$work/$shape-$n"
+  mkdir "$dir"
   (cd "$dir" && "$generate" "$shape" "$n" 20240601)
 
   # Same verdict, same report, same copy.
@@ -132,7 +140,7 @@ for shape in "${shapes[@]}"; do
   verdict=$(tail -n 1 "$work/a/kelvo-verifier.out")
 
   literal_runs=$runs
-  if [[ $shape == empty && $literal_runs -gt 3 ]]; then literal_runs=3; fi
+  if [[ $n -ge 1000000 && $literal_runs -gt 3 ]]; then literal_runs=3; fi
   : >"$work/ta"
   : >"$work/tb"
   time_once "$dir" "$verifier" >/dev/null  # warm-up
