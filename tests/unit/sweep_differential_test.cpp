@@ -518,6 +518,35 @@ TEST(SweepDifferential, OneCircle) {
     check({x, y, uniform(rng, INT32_MIN, INT32_MAX)}, "one circle, any radius");
   }
   for (const int t : {0, 1, 359, 360, 719, 720, 1080, 1439}) check(spike_at(t), "a spike");
+  // Centres within about 1e-13 rad of the middle between directions t and
+  // t + 1, the best of many lattice points, with radii that reach both:
+  // their chords differ only in the rounding of dist_sq, so either may be
+  // the larger, or they may tie.
+  for (int i = 0; i < 200; ++i) {
+    const int t = uniform(rng, 0, DIRECTIONS - 1);
+    const long double middle = (t + 0.5L) * 2 * PI / DIRECTIONS;
+    const long double sx = std::sin(middle);
+    const long double sy = std::cos(middle);
+    const long double d = std::array{1e6L, 1e8L, 2.1e9L}[static_cast<std::size_t>(i % 3)];
+    const bool along_y = std::fabs(sy) >= std::fabs(sx);  // step the larger coordinate
+    Circle best{0, 0, 0};
+    long double best_off = 1;
+    const auto start = static_cast<long long>(d * (along_y ? std::fabs(sy) : std::fabs(sx)));
+    for (long long k = start - 4096; k < start; ++k) {
+      const long double major = (along_y ? sy : sx) < 0 ? -k : k;
+      const long double minor = major * (along_y ? sx / sy : sy / sx);
+      const long double off = std::fabs(minor - std::round(minor));
+      if (off < best_off) {
+        best_off = off;
+        const auto a = static_cast<int>(major);
+        const auto b = static_cast<int>(std::lround(minor));
+        best = along_y ? Circle{b, a, 0} : Circle{a, b, 0};
+      }
+    }
+    best.r = static_cast<int>(
+        d * std::array{0.0022L, 0.0025L, 0.004L}[static_cast<std::size_t>(i / 3 % 3)]);
+    check(best, "one circle midway between t = " + std::to_string(t) + " and the next");
+  }
 }
 
 // Every direction at which the literal formula counts a circle lies in the
