@@ -518,13 +518,14 @@ TEST(SweepDifferential, OneCircle) {
     check({x, y, uniform(rng, INT32_MIN, INT32_MAX)}, "one circle, any radius");
   }
   for (const int t : {0, 1, 359, 360, 719, 720, 1080, 1439}) check(spike_at(t), "a spike");
-  // Centres within about 1e-13 rad of the middle between directions t and
-  // t + 1, the best of many lattice points, with radii that reach both:
+  // Centres at a distance d within about 10^-4 / d rad of the middle
+  // between directions t and t + 1 (the best of 4096 lattice points), with
+  // radii that reach both:
   // their chords differ only in the rounding of dist_sq, so either may be
   // the larger, or they may tie.
   for (int i = 0; i < 200; ++i) {
     const int t = uniform(rng, 0, DIRECTIONS - 1);
-    const long double middle = (t + 0.5L) * 2 * PI / DIRECTIONS;
+    const long double middle = (t + 0.5L) * 2 * static_cast<long double>(PI) / DIRECTIONS;
     const long double sx = std::sin(middle);
     const long double sy = std::cos(middle);
     const long double d = std::array{1e6L, 1e8L, 2.1e9L}[static_cast<std::size_t>(i % 3)];
