@@ -117,7 +117,7 @@ printf '%-14s %8s %14s %14s %12s %12s %8s\n' shape cases "program ms" "literal m
 # SHAPE or SHAPE:CASES (else KELVO_BENCH_CASES); the slow shapes after two-centres.
 shapes=(scattered dense surrounding on-observer beside mixed-observer few-centres huge opposite
   two-centres antipodal antipodal-one antipodal-far antipodal-full antipodal-2e26 quarter-turns
-  hidden-surrounding hidden-quarter-turns shallow-pairs "one-circle:$one_cases"
+  hidden-surrounding hidden-quarter-turns shallow-pairs wide-pairs "one-circle:$one_cases"
   "one-circle:$million_cases" "two-circles:$million_cases" "empty:$empty_cases")
 worst_ratio=
 worst_shape=

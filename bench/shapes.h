@@ -49,6 +49,9 @@ enum class Shape {
   // 8 on the observer (radii within 2^20 of 2^31) and 96 mirror pairs that
   // hold the observer but not deep: radii 99,000..100,000 at 3,333.
   shallow_pairs,
+  // 4 on the observer as in shallow-pairs and 98 mirror pairs with radii
+  // 9,900..10,000 at 3,333.
+  wide_pairs,
   one_circle,   // one circle of scattered a case
   two_circles,  // two circles of scattered a case
 };
@@ -72,6 +75,7 @@ inline constexpr Shape all_shapes[] = {Shape::scattered,
                                        Shape::hidden_surrounding,
                                        Shape::hidden_quarter_turns,
                                        Shape::shallow_pairs,
+                                       Shape::wide_pairs,
                                        Shape::one_circle,
                                        Shape::two_circles};
 
@@ -115,6 +119,8 @@ constexpr std::string_view shape_name(Shape s) noexcept {
       return "hidden-quarter-turns";
     case Shape::shallow_pairs:
       return "shallow-pairs";
+    case Shape::wide_pairs:
+      return "wide-pairs";
     case Shape::one_circle:
       return "one-circle";
     case Shape::two_circles:
@@ -204,6 +210,12 @@ inline std::vector<Circle> make_case(Shape s, std::mt19937_64& rng, int n = MAX_
     case Shape::shallow_pairs: {
       std::vector<Circle> circles = mirror_pairs(rng, 96, 3333, 100000, 1000, 96 * 2);
       for (int i = 0; i < 8; ++i) circles.push_back({0, 0, DEEP_R - uniform(0, 1 << 20)});
+      std::shuffle(circles.begin(), circles.end(), rng);
+      return circles;
+    }
+    case Shape::wide_pairs: {
+      std::vector<Circle> circles = mirror_pairs(rng, 98, 3333, 10000, 100, 98 * 2);
+      for (int i = 0; i < 4; ++i) circles.push_back({0, 0, DEEP_R - uniform(0, 1 << 20)});
       std::shuffle(circles.begin(), circles.end(), rng);
       return circles;
     }

@@ -454,15 +454,15 @@ TEST(SweepDifferential, QuarterTurnsOfManyCentres) {
 
 // Few deep circles, too few for half-plane circles (eight half-planes or
 // fewer, around that threshold), with radii near 2^31 on the observer, over
-// circles whose chords vary by far less than the single-precision bounds
+// circles whose chords vary by less than the single-precision bounds
 // resolve: circles that hold the observer, but not deep (surrounding, their
-// quarter turns, or mirror pairs at a sixtieth to a tenth of their radius).
+// quarter turns, or mirror pairs at a sixtieth to a third of their radius).
 TEST(SweepDifferential, FewDeepCirclesOverShallowOnes) {
   Rng rng(16);
-  for (int i = 0; i < 48; ++i) {
-    const int deep = std::array{1, 4, 7, 8, 9, 16}[static_cast<std::size_t>(i % 6)];
+  for (int i = 0; i < 72; ++i) {
+    const int deep = std::array{1, 4, 7, 8, 9, 16}[static_cast<std::size_t>(i / 4 % 6)];
     std::vector<Circle> circles;
-    switch (i / 6 % 4) {
+    switch (i % 4) {
       case 0:
         while (circles.size() + static_cast<std::size_t>(deep) < MAX_N) {
           circles.push_back({uniform(rng, -5, 5), uniform(rng, -5, 5), uniform(rng, 50, 100)});
@@ -475,8 +475,9 @@ TEST(SweepDifferential, FewDeepCirclesOverShallowOnes) {
         }
         break;
       default: {
-        const int r = std::array{1000, 100000, 10000000}[static_cast<std::size_t>(i % 3)];
-        const int f = std::array{60, 30, 10}[static_cast<std::size_t>(i / 3 % 3)];
+        const int r =
+            std::array{1000, 10000, 100000, 10000000}[static_cast<std::size_t>(uniform(rng, 0, 3))];
+        const int f = std::array{60, 30, 10, 3}[static_cast<std::size_t>(uniform(rng, 0, 3))];
         circles = mirror_pairs(rng, (MAX_N - deep) / 2, r / f, r, r / 100, 0);
         break;
       }
