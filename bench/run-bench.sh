@@ -182,7 +182,7 @@ for entry in "${shapes[@]}"; do
   rm -rf "$dir"
 done
 echo "worst ratio: ${worst_ratio}x ($worst_shape)"
-echo "medians of $runs runs (the literal verifier: at most 3 on the file of empty cases);"
+echo "medians of $runs runs (the literal verifier: at most 3 on files of a million cases);"
 echo "per-case times are whole-process times divided by the cases"
 
 echo
