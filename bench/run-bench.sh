@@ -13,13 +13,13 @@
 #
 # BUILD_DIR defaults to build-bench at the top of the repository; RUNS (5)
 # is how many timed runs each command gets, taken in turn (A B A B ...).
-# KELVO_BENCH_CASES (400) sets the cases per heavy file and
-# KELVO_BENCH_EMPTY_CASES (a million) those of the file of empty cases, and
+# KELVO_BENCH_CASES (400) sets the cases per heavy file,
+# KELVO_BENCH_EMPTY_CASES (a million) those of the file of empty cases,
 # KELVO_BENCH_ONE_CASES (100,000) those of a file of one circle a case, and
 # KELVO_BENCH_MILLION_CASES (a million) those of the files of one and of two
-# circles a case; on a million cases the literal verifier (about 25 s on
-# empty ones, 45 s on one circle each) gets at most 3 runs. KELVO_BENCH_MICRO=1 also runs the
-# Google Benchmark of the sweep alone. Prints medians; never fails on a slow
+# circles a case; on a million cases the literal verifier (about 20 s on
+# empty ones, 30 to 35 s on one or two circles each) gets at most 3 runs.
+# KELVO_BENCH_MICRO=1 also runs the Google Benchmark of the sweep alone. Prints medians; never fails on a slow
 # machine.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
