@@ -19,8 +19,8 @@
 # KELVO_BENCH_MILLION_CASES (a million) those of the files of one and of two
 # circles a case; on a million cases the literal verifier (about 20 s on
 # empty ones, 30 to 35 s on one or two circles each) gets at most 3 runs.
-# KELVO_BENCH_MICRO=1 also runs the Google Benchmark of the sweep alone. Prints medians; never fails on a slow
-# machine.
+# KELVO_BENCH_MICRO=1 also runs the Google Benchmark of the sweep alone.
+# Prints medians; never fails on a slow machine.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$root/build-bench}")  # absolute: the timing cds into work dirs
