@@ -13,18 +13,22 @@
 #
 # BUILD_DIR defaults to build-bench at the top of the repository; RUNS (5)
 # is how many timed runs each command gets, taken in turn (A B A B ...).
-# KELVO_BENCH_CASES (400) sets the cases per heavy file and
-# KELVO_BENCH_EMPTY_CASES (a million) those of the file of empty cases, where
-# the literal verifier, which spends about 25 s on a million, gets at most 3
-# runs. KELVO_BENCH_MICRO=1 also runs the
-# Google Benchmark of the sweep alone. Prints medians; never fails on a slow
-# machine.
+# KELVO_BENCH_CASES (400) sets the cases per heavy file,
+# KELVO_BENCH_EMPTY_CASES (a million) those of the file of empty cases,
+# KELVO_BENCH_ONE_CASES (100,000) those of a file of one circle a case, and
+# KELVO_BENCH_MILLION_CASES (a million) those of the files of one and of two
+# circles a case; on a million cases the literal verifier (about 20 s on
+# empty ones, 30 to 35 s on one or two circles each) gets at most 3 runs.
+# KELVO_BENCH_MICRO=1 also runs the Google Benchmark of the sweep alone.
+# Prints medians; never fails on a slow machine.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$root/build-bench}")  # absolute: the timing cds into work dirs
 runs=${2:-5}
 cases=${KELVO_BENCH_CASES:-400}
 empty_cases=${KELVO_BENCH_EMPTY_CASES:-1000000}
+one_cases=${KELVO_BENCH_ONE_CASES:-100000}
+million_cases=${KELVO_BENCH_MILLION_CASES:-1000000}
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKELVO_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" -j "$(nproc)" >/dev/null
@@ -130,15 +134,19 @@ front_accepts() {  # DIR PROGRAM
 front_rows=()
 printf '%-14s %8s %14s %14s %12s %12s %8s\n' shape cases "program ms" "literal ms" \
   "program us" "literal us" ratio
+# SHAPE or SHAPE:CASES (else KELVO_BENCH_CASES); the slow shapes after two-centres.
 shapes=(scattered dense surrounding on-observer beside mixed-observer few-centres huge opposite
-  two-centres empty)
+  two-centres antipodal antipodal-one antipodal-far antipodal-full antipodal-2e26 quarter-turns
+  hidden-surrounding hidden-quarter-turns shallow-pairs wide-pairs "one-circle:$one_cases"
+  "one-circle:$million_cases" "two-circles:$million_cases" "empty:$empty_cases")
 worst_ratio=
 worst_shape=
-for shape in "${shapes[@]}"; do
-  dir="$work/$shape"
-  mkdir "$dir"
+for entry in "${shapes[@]}"; do
+  shape=${entry%%:*}
   n=$cases
-  if [[ $shape == empty ]]; then n=$empty_cases; fi
+  if [[ $entry == *:* ]]; then n=${entry#*:}; fi
+  dir="$work/$shape-$n"
+  mkdir "$dir"
   (cd "$dir" && "$generate" "$shape" "$n" 20240601)
 
   # Same verdict, same report, same copy.
@@ -152,7 +160,7 @@ for shape in "${shapes[@]}"; do
   verdict=$(tail -n 1 "$work/a/kelvo-verifier.out")
 
   literal_runs=$runs
-  if [[ $shape == empty && $literal_runs -gt 3 ]]; then literal_runs=3; fi
+  if [[ $n -ge 1000000 && $literal_runs -gt 3 ]]; then literal_runs=3; fi
   : >"$work/ta"
   : >"$work/tb"
   time_once "$dir" "$verifier" >/dev/null  # warm-up
@@ -194,7 +202,7 @@ for shape in "${shapes[@]}"; do
   rm -rf "$dir"
 done
 echo "worst ratio: ${worst_ratio}x ($worst_shape)"
-echo "medians of $runs runs (the literal verifier: at most 3 on the file of empty cases);"
+echo "medians of $runs runs (the literal verifier: at most 3 on files of a million cases);"
 echo "per-case times are whole-process times divided by the cases"
 
 echo
