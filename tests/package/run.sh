@@ -34,8 +34,8 @@ fail() {
 gxx=${KELVO_PACKAGE_CXX:-g++}
 
 out="$scratch/out"
-"$root/scripts/package.sh" "$out" >/dev/null
-"$root/scripts/package.sh" "$scratch/again" >/dev/null
+"$root/scripts/package.sh" --build "$build" "$out" >/dev/null
+"$root/scripts/package.sh" --build "$build" "$scratch/again" >/dev/null
 for f in kelvo-validator.cpp kelvo-checker.cpp kelvo-comparator.cpp output_validator/kelvo-validator.cpp; do
   cmp -s "$out/$f" "$scratch/again/$f" || fail "$f differs between two runs of package.sh"
 done
