@@ -8,6 +8,7 @@
 #   OUT_DIR/kelvo-checker.cpp      entry point with every file of src/ it
 #   OUT_DIR/kelvo-comparator.cpp   needs, for g++ -O2 -std=c++20 FILE
 #   OUT_DIR/kelvo-input-validator.cpp
+#   OUT_DIR/kelvo-input-validator-polygon.cpp  (Polygon's: testlib's statuses)
 #   OUT_DIR/kelvo-accepted.cpp     (the accepted submission: kelvo-expected's
 #                                  answers, standard input to standard output)
 #   OUT_DIR/kelvo-domjudge.zip     DOMjudge's output validator executable:
@@ -217,6 +218,12 @@ for entry in "${single_files[@]}"; do
   # shellcheck disable=SC2086
   amalgamate $entry
 done
+# Polygon calls a validator without switches: its copy takes testlib's
+# convention unasked.
+{
+  echo '#define KELVO_POLYGON_CONVENTION 1  // testlib'"'"'s convention: exit 0 valid, 3 invalid'
+  cat "$out/kelvo-input-validator.cpp"
+} >"$out/kelvo-input-validator-polygon.cpp"
 
 # The ICPC problem package's folder.
 rm -rf "$out/output_validator"
@@ -247,5 +254,5 @@ write_problem_packages
 
 echo "written into $out:"
 (cd "$out" && ls -1d kelvo-validator.cpp kelvo-checker.cpp kelvo-comparator.cpp \
-  kelvo-input-validator.cpp kelvo-accepted.cpp kelvo-domjudge.zip output_validator/kelvo-validator.cpp \
+  kelvo-input-validator.cpp kelvo-input-validator-polygon.cpp kelvo-accepted.cpp kelvo-domjudge.zip output_validator/kelvo-validator.cpp \
   icpc/kelvo icpc-legacy/kelvo kelvo.zip cms/kelvo)

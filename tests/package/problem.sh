@@ -36,6 +36,18 @@ fi
 grep -qx 'timelimit = 3' <(cd "$scratch" && cmake -E tar xf out/kelvo.zip domjudge-problem.ini && cat domjudge-problem.ini) ||
   fail "the DOMjudge zip does not carry --time-limit 3"
 
+# Polygon's copy of the input validator: testlib's statuses with no switch.
+if g++ -O2 -std=c++20 -o "$scratch/polygon-iv" "$scratch/out/kelvo-input-validator-polygon.cpp" 2>"$scratch/polygon.log"; then
+  status=0
+  "$scratch/polygon-iv" --testset tests --group 1 <"$root/examples/sample/kelvo.in" || status=$?
+  [[ $status == 0 ]] || fail "Polygon's input validator refuses the sample ($status)"
+  status=0
+  printf '1\n+1 0 1\n0\n' | "$scratch/polygon-iv" 2>/dev/null || status=$?
+  [[ $status == 3 ]] || fail "Polygon's input validator gives $status on an invalid file, not 3"
+else
+  fail "Polygon's input validator does not compile: $(head -c 600 "$scratch/polygon.log")"
+fi
+
 # Each fault, planted in a fresh copy, must make the check fail (the
 # programs, the same in every copy, compiled once).
 export KELVO_CHECK_PACKAGE_CACHE="$scratch/compiled"
@@ -51,7 +63,7 @@ plant() {  # WHAT FAILURE COMMAND (run in the copy)
   fi
 }
 if [[ -z $cases ]]; then
-  echo "ok: the packages pass the check"
+  echo "ok: the packages pass the check, and Polygon's input validator takes testlib's statuses"
   exit "$((failures > 0))"
 fi
 plant "no validation: custom in the legacy problem.yaml" "ICPC legacy: problem.yaml does not say validation: custom" "sed -i '/^validation:/d' icpc-legacy/kelvo/problem.yaml"

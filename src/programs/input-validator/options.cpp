@@ -51,7 +51,7 @@ Parsed parse_arguments(std::span<const std::string_view> args) {
     }
     if (a == "--polygon") continue;
     if (a == "--testset" || a == "--group") {
-      if (!call.polygon) return wrong(std::string(a) + " is testlib's; it needs --polygon");
+      if (!call.polygon) return wrong(std::string(a) + " is testlib's; it goes with --polygon");
       if (i + 1 == args.size()) return wrong(std::string(a) + " needs a value");
       ++i;
       continue;

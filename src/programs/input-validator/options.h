@@ -18,16 +18,25 @@ inline constexpr int exit_usage = 64;
 inline constexpr int exit_polygon_valid = 0;
 inline constexpr int exit_polygon_invalid = 3;  // testlib's "fail", its validators' status
 
+// The convention without --polygon: the ICPC format's, or testlib's when
+// built with KELVO_POLYGON_CONVENTION defined (the single file for Polygon,
+// which calls a validator with no switch of its owner's).
+#ifdef KELVO_POLYGON_CONVENTION
+inline constexpr bool polygon_by_default = true;
+#else
+inline constexpr bool polygon_by_default = false;
+#endif
+
 struct Call {
   Limits limits;
-  bool polygon = false;  // testlib's convention (Polygon)
+  bool polygon = polygon_by_default;  // testlib's convention (Polygon)
   bool help = false;
 };
 
 struct Parsed {
-  std::optional<Call> call;  // none: wrong usage
-  std::string error;         // for wrong usage: one line, no line end
-  bool polygon = false;      // the convention asked for, for the exit status of wrong usage
+  std::optional<Call> call;           // none: wrong usage
+  std::string error;                  // for wrong usage: one line, no line end
+  bool polygon = polygon_by_default;  // the convention asked for, for wrong usage's status
 };
 
 // Parses the arguments after the program's name:
