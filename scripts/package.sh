@@ -2,16 +2,37 @@
 # Writes the judging systems' packages of the front-ends, generated from the
 # sources (never edited by hand):
 #
-#   scripts/package.sh OUT_DIR
+#   scripts/package.sh [--build DIR] [--time-limit SECONDS] OUT_DIR [CASE_DIR]
 #
 #   OUT_DIR/kelvo-validator.cpp    single-file sources: each is the program's
 #   OUT_DIR/kelvo-checker.cpp      entry point with every file of src/ it
 #   OUT_DIR/kelvo-comparator.cpp   needs, for g++ -O2 -std=c++20 FILE
+#   OUT_DIR/kelvo-input-validator.cpp
+#   OUT_DIR/kelvo-input-validator-polygon.cpp  (Polygon's: testlib's statuses)
+#   OUT_DIR/kelvo-accepted.cpp     (the accepted submission: kelvo-expected's
+#                                  answers, standard input to standard output)
 #   OUT_DIR/kelvo-domjudge.zip     DOMjudge's output validator executable:
 #                                  kelvo-validator.cpp and a build script that
 #                                  compiles it into run with the compiler alone
 #   OUT_DIR/output_validator/      the folder for an ICPC problem package
 #                                  (kelvo-validator.cpp; its tools compile it)
+#
+# and the whole problem, with the test data of CASE_DIR (its files NAME.in;
+# without it, the sample of examples/sample), each .ans written by
+# kelvo-expected of the build in DIR (default: build/), after
+# kelvo-input-validator has accepted the .in:
+#
+#   OUT_DIR/icpc/kelvo/            the ICPC problem package, 2023-07-draft
+#   OUT_DIR/icpc-legacy/kelvo/     the same in the legacy layout
+#   OUT_DIR/kelvo.zip              a DOMjudge problem zip (the ICPC package
+#                                  with domjudge-problem.ini: the time limit,
+#                                  2 s unless --time-limit; its validator
+#                                  becomes the executable kelvo_cmp)
+#   OUT_DIR/cms/kelvo/             a CMS task directory (italy_yaml layout)
+#                                  with the comparator as check/checker
+#
+# docs/judging-systems.md says which documentation and sources each layout
+# follows. scripts/check-package.sh checks what this writes.
 #
 # Each single file is an amalgamation: the C++ standard library's headers
 # first, then the project's headers, each once, in the order the entry point
@@ -24,13 +45,50 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 src="$root/src"
-if (($# != 1)); then
-  echo "usage: scripts/package.sh OUT_DIR" >&2
+usage() {
+  echo "usage: scripts/package.sh [--build DIR] [--time-limit SECONDS] OUT_DIR [CASE_DIR]" >&2
+  exit 64
+}
+build="$root/build"
+time_limit=2
+while (($# > 0)); do
+  case $1 in
+    --build) (($# >= 2)) || usage; build=$2; shift 2 ;;
+    --time-limit)
+      (($# >= 2)) && [[ $2 =~ ^[0-9]+(\.[0-9]+)?$ ]] || usage
+      time_limit=$2
+      shift 2
+      ;;
+    -*) usage ;;
+    *) break ;;
+  esac
+done
+if (($# < 1 || $# > 2)); then usage; fi
+out=$1
+case_dir=${2:-}
+for program in kelvo-expected kelvo-input-validator; do
+  if [[ ! -x "$build/$program" ]]; then
+    echo "package: no $build/$program; build the programs first:" \
+      "cmake -S . -B build && cmake --build build --target kelvo-programs" >&2
+    exit 1
+  fi
+done
+build=$(cd "$build" && pwd)
+if [[ -n $case_dir && ! -d $case_dir ]]; then
+  echo "package: $case_dir is not a directory" >&2
   exit 64
 fi
-out=$1
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
+
+# Which programs, from where: each single file's name and its entry point
+# under src/: the programs src/programs/programs.list marks packaged, each
+# from its folder, and the accepted submission of a problem package.
+single_files=()
+while read -r name folder; do
+  single_files+=("$name programs/$folder/$name.cpp")
+done < <(awk '!/^#/ && NF && $4 == "yes" { print $1, $2 }' "$src/programs/programs.list")
+single_files+=("kelvo-accepted programs/expected/kelvo-accepted.cpp")
 
 # The sources of a program: its entry point and, for every project header
 # they reach, the header's source beside it (D/N.cpp for D/N.h) and those of
@@ -155,12 +213,17 @@ HEADER
   } >"$out/$program.cpp"
 }
 
-# The programs written as single files: those src/programs/programs.list
-# marks packaged, each from its folder.
-while read -r name folder; do
-  amalgamate "$name" "programs/$folder/$name.cpp"
-done < <(awk '!/^#/ && NF && $4 == "yes" { print $1, $2 }' "$src/programs/programs.list")
+for entry in "${single_files[@]}"; do
+  # shellcheck disable=SC2086
+  amalgamate $entry
+done
 . "$root/scripts/package-visualizer.sh"
+# Polygon calls a validator without switches: its copy takes testlib's
+# convention unasked.
+{
+  echo '#define KELVO_POLYGON_CONVENTION 1  // testlib'"'"'s convention: exit 0 valid, 3 invalid'
+  cat "$out/kelvo-input-validator.cpp"
+} >"$out/kelvo-input-validator-polygon.cpp"
 
 # The ICPC problem package's folder.
 rm -rf "$out/output_validator"
@@ -186,6 +249,10 @@ chmod 644 "$stage/kelvo-validator.cpp"
 rm -f "$out/kelvo-domjudge.zip"
 (cd "$stage" && cmake -E tar cf "$out/kelvo-domjudge.zip" --format=zip build kelvo-validator.cpp)
 
+. "$root/scripts/problem-packages.sh"
+write_problem_packages
+
 echo "written into $out:"
-(cd "$out" && ls -1d kelvo-validator.cpp kelvo-checker.cpp kelvo-comparator.cpp kelvo-domjudge.zip \
-  output_validator/kelvo-validator.cpp)
+(cd "$out" && ls -1d kelvo-validator.cpp kelvo-checker.cpp kelvo-comparator.cpp \
+  kelvo-input-validator.cpp kelvo-input-validator-polygon.cpp kelvo-accepted.cpp kelvo-domjudge.zip output_validator/kelvo-validator.cpp \
+  icpc/kelvo icpc-legacy/kelvo kelvo.zip cms/kelvo)

@@ -99,6 +99,9 @@ enum class CaseStep {
 // failed allocation.
 CaseStep judge_case(CaseInput& in, int id, CaseEvents& events);
 
+// The most cases a case file may hold: a case needs a number (an int).
+inline constexpr int MAX_CASES = std::numeric_limits<int>::max();
+
 // Runs one_case(id) for the case numbers first, first + 1, ... until it
 // returns something other than next, and returns that. A case needs a
 // number: after the largest one, only the terminating 0 may follow, and any
@@ -120,7 +123,7 @@ CaseStep for_each_case(CaseInput& in, CaseEvents& events, int first, OneCase one
   for (int id = first;; ++id) {
     const CaseStep step = one_case(id);
     if (step != CaseStep::next) return step;
-    if (id == std::numeric_limits<int>::max()) return after_last_number(in, events);
+    if (id == MAX_CASES) return after_last_number(in, events);
   }
 }
 

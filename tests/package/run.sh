@@ -34,11 +34,11 @@ fail() {
 gxx=${KELVO_PACKAGE_CXX:-g++}
 # The folders of the programs that package.sh writes as single files,
 # kelvo-FOLDER.cpp (src/programs/programs.list).
-mapfile -t packaged < <(awk '!/^#/ && NF && $4 == "yes" { print $2 }' "$root/src/programs/programs.list")
+mapfile -t packaged < <(awk '!/^#/ && NF && $4 == "yes" && $5 != "-" { print $2 }' "$root/src/programs/programs.list")
 
 out="$scratch/out"
-"$root/scripts/package.sh" "$out" >/dev/null
-"$root/scripts/package.sh" "$scratch/again" >/dev/null
+"$root/scripts/package.sh" --build "$build" "$out" >/dev/null
+"$root/scripts/package.sh" --build "$build" "$scratch/again" >/dev/null
 for f in $(printf 'kelvo-%s.cpp ' "${packaged[@]}") output_validator/kelvo-validator.cpp; do
   cmp -s "$out/$f" "$scratch/again/$f" || fail "$f differs between two runs of package.sh"
 done
