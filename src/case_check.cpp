@@ -31,6 +31,14 @@ void ReportLines::bad_case_file(const BadCaseFile& bad) noexcept {
   files_->report.line(bad_case_file_line(bad));
 }
 
+void ReportLines::unsound_arithmetic(const ArithmeticFault& fault) noexcept {
+  files_->report.line(unsound_arithmetic_line(fault));
+}
+
+std::string unsound_arithmetic_line(const ArithmeticFault& fault) {
+  return "cannot judge: " + std::string(fault.problem);
+}
+
 std::string bad_case_file_line(const BadCaseFile& bad) {
   std::string text = "line " + std::to_string(bad.where.line) + ", column " +
                      std::to_string(bad.where.column) + ": " + bad.problem;

@@ -31,6 +31,7 @@ class ReportLines final : public CaseEvents {
   explicit ReportLines(CaseFiles& files) noexcept : files_(&files) {}
   void judged(const CaseOutcome& outcome) noexcept override;
   void bad_case_file(const BadCaseFile& bad) noexcept override;
+  void unsound_arithmetic(const ArithmeticFault& fault) noexcept override;
 
  private:
   CaseFiles* files_;
@@ -43,6 +44,10 @@ std::string bad_case_file_line(const BadCaseFile& bad);
 
 // The same for a case file with no place to point at (it cannot be opened).
 std::string bad_case_file_line(std::int64_t id, std::string_view problem);
+
+// The report line for a build that cannot compute the expected answers
+// exactly: "cannot judge: <problem>".
+std::string unsound_arithmetic_line(const ArithmeticFault& fault);
 
 // Handles case `id` from start to end: reads it, reads and judges its answer,
 // writes the report lines and the normalised line, and sets `bad` when the

@@ -7,6 +7,10 @@
 namespace kelvo {
 
 CaseStep judge_case(CaseInput& in, int id, CaseEvents& events) {
+  if (const std::optional<ArithmeticFault> fault = arithmetic_fault()) {
+    events.unsound_arithmetic(*fault);
+    return CaseStep::judge_error;
+  }
   Case& data = in.scratch;
   const CaseRead read = read_case(in.cases, data);
   if (read.status == CaseStatus::end_of_cases) return CaseStep::end;

@@ -27,6 +27,9 @@ class Findings final : public CaseEvents {
   }
 
   void bad_case_file(const BadCaseFile& bad) noexcept override { j_->bad_case_file = bad; }
+  void unsound_arithmetic(const ArithmeticFault& fault) noexcept override {
+    j_->unsound_arithmetic = fault;
+  }
 
  private:
   Judgement* j_;
@@ -35,7 +38,7 @@ class Findings final : public CaseEvents {
 }  // namespace
 
 Verdict decide(const Judgement& j) noexcept {
-  if (j.bad_case_file) return Verdict::judge_error;
+  if (j.unsound_arithmetic || j.bad_case_file) return Verdict::judge_error;
   if (j.first_failure) return Verdict::wrong_output;
   if (j.difference || j.unreadable) return Verdict::presentation_error;
   return Verdict::correct;

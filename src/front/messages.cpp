@@ -153,7 +153,9 @@ std::string judge_message(const Judgement& j) {
       text = presentation_text(j);
       break;
     case Verdict::judge_error:
-      text = bad_case_file_text(*j.bad_case_file);
+      text = j.unsound_arithmetic
+                 ? "judge error: cannot judge: " + std::string(j.unsound_arithmetic->problem)
+                 : bad_case_file_text(*j.bad_case_file);
       break;
   }
   return printable_line(text);
