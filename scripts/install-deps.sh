@@ -5,10 +5,16 @@
 # sudo only where sudo needs none (sudo -n), and else prints the command to
 # run and stops.
 #   KELVO_FUZZ=1 scripts/install-deps.sh     # also clang and its fuzzing runtime
+#   KELVO_PACKAGE_MATRIX=1 scripts/install-deps.sh
+#       # also every compiler that the package test builds the single files
+#       # with (GCC 11 and 12, clang 13 to 16), MinGW and wine (CI sets it)
 set -euo pipefail
 
 packages=(cmake make g++ libgtest-dev libbenchmark-dev diffutils time strace)
 if [[ "${KELVO_FUZZ:-0}" == 1 ]]; then packages+=(clang libclang-rt-dev); fi
+if [[ "${KELVO_PACKAGE_MATRIX:-0}" == 1 ]]; then
+  packages+=(g++-11 g++-12 clang-13 clang-14 clang-15 clang-16 g++-mingw-w64-x86-64-posix wine wine64)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -11,7 +11,9 @@
 // names the flag to remove. GCC's __GCC_IEC_559 is 0 under
 // -funsafe-math-optimizations and each of its parts (-fassociative-math,
 // -freciprocal-math, -fno-signed-zeros, -ffinite-math-only);
-// clang announces only -ffast-math and -ffinite-math-only.
+// clang announces -ffast-math and -ffinite-math-only, and from clang 15 on
+// an indeterminable __FLT_EVAL_METHOD__ (-1) under reassociation, as GCC
+// does under -mfpmath=sse+387.
 // clang-format off
 #if defined(__FAST_MATH__)
 #error "kelvo: the expected answers need IEEE arithmetic: compile without -ffast-math or -Ofast"
@@ -19,6 +21,8 @@
 #error "kelvo: the expected answers need IEEE arithmetic: compile without -ffinite-math-only"
 #elif defined(__GCC_IEC_559) && __GCC_IEC_559 == 0
 #error "kelvo: the expected answers need IEEE arithmetic: compile without -funsafe-math-optimizations (or its parts)"
+#elif defined(__FLT_EVAL_METHOD__) && __FLT_EVAL_METHOD__ == -1
+#error "kelvo: the expected answers are rounded to doubles each step: compile without -funsafe-math-optimizations (or its parts) and -mfpmath=sse+387"
 #elif defined(__FLT_EVAL_METHOD__) && __FLT_EVAL_METHOD__ != 0
 #error "kelvo: the expected answers are rounded to doubles each step: compile without -mfpmath=387"
 #endif
