@@ -131,6 +131,11 @@ std::optional<ArithmeticFault> check() noexcept {
 }  // namespace
 }  // namespace arithmetic_check
 
+double forced_best_cover(std::span<const Circle> circles) noexcept {
+  alignas(64) double cover[DIRECTIONS];
+  return arithmetic_check::reference_cover(directions(), circles, cover);
+}
+
 std::optional<ArithmeticFault> arithmetic_fault() noexcept {
   static const std::optional<ArithmeticFault> fault = arithmetic_check::check();
   return fault;

@@ -5,7 +5,10 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string_view>
+
+#include "base/problem.h"
 
 // The flags that the compiler announces. Each refusal is one line that
 // names the flag to remove. GCC's __GCC_IEC_559 is 0 under
@@ -41,5 +44,9 @@ struct ArithmeticFault {
 // the first call (some tens of microseconds), then remembered. Does not
 // throw.
 std::optional<ArithmeticFault> arithmetic_fault() noexcept;
+
+// The check's reference: the formula's expected answer with every rounding
+// forced one at a time, the same bits under any flags. Does not throw.
+double forced_best_cover(std::span<const Circle> circles) noexcept;
 
 }  // namespace kelvo
