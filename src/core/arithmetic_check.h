@@ -14,7 +14,7 @@
 // names the flag to remove. GCC's __GCC_IEC_559 is 0 under
 // -funsafe-math-optimizations and each of its parts (-fassociative-math,
 // -freciprocal-math, -fno-signed-zeros, -ffinite-math-only);
-// clang announces -ffast-math and -ffinite-math-only, and from clang 15 on
+// clang announces -ffast-math and -ffinite-math-only, and clang 15
 // an indeterminable __FLT_EVAL_METHOD__ (-1) under reassociation, as GCC
 // does under -mfpmath=sse+387.
 // clang-format off
