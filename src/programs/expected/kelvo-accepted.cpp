@@ -1,6 +1,6 @@
 // kelvo-accepted: the accepted submission of a problem package. Reads a case
 // file on standard input and writes the expected answer of every case on
-// standard output, as kelvo-expected does (front/expected.h), with the C++
+// standard output, as kelvo-expected does (programs/expected/expected.h), with the C++
 // standard library alone, for a judging system to compile as a contestant's
 // program. A case file that cannot be trusted ends it with status 3 and the
 // reason on standard error.
