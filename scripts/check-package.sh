@@ -132,7 +132,11 @@ check_icpc() {  # VERSION PACKAGE
   sub_src=$(find "$p/submissions/accepted" -name '*.cpp' | head -1)
   [[ -n $iv_src ]] || { fail "$what: no input validator"; return 0; }
   [[ -n $sub_src ]] || { fail "$what: no accepted submission"; return 0; }
-  local line=("$cxx" -g -O2 -std=gnu++23 -static)
+  # The tools' own line names gnu++23; a compiler that knows it only by its
+  # draft name (clang before 17) gets gnu++2b, the same language.
+  local std=gnu++23
+  echo 'int main() {}' | "$cxx" -std=gnu++23 -x c++ -fsyntax-only - 2>/dev/null || std=gnu++2b
+  local line=("$cxx" -g -O2 "-std=$std" -static)
   # In parallel, each into its log; the failures counted afterwards.
   local name src
   for name in iv ov sub; do
