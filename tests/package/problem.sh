@@ -23,6 +23,19 @@ fail() {
 
 "$root/scripts/package.sh" --build "$build" --time-limit 3 "$scratch/out" ${cases:+"$cases"} >/dev/null
 "$root/scripts/check-package.sh" "$scratch/out" || fail "check-package.sh refuses what package.sh wrote"
+# On the sample, with every compiler of the floor and the newest: GCC 11 and
+# 12, clang 13 and 16, each where installed (in CI, CI=true, all of them:
+# KELVO_PACKAGE_MATRIX=1 scripts/install-deps.sh installs them).
+if [[ -z $cases ]]; then
+  for c in g++-11 g++-12 clang++-13 clang++-16; do
+    if command -v "$c" >/dev/null 2>&1; then
+      CXX=$c "$root/scripts/check-package.sh" "$scratch/out" >"$scratch/check-$c.log" 2>&1 ||
+        fail "check-package.sh with $c: $(grep -m3 FAIL "$scratch/check-$c.log")"
+    elif [[ ${CI:-} == true ]]; then
+      fail "$c is not installed (in CI, KELVO_PACKAGE_MATRIX=1 scripts/install-deps.sh installs it)"
+    fi
+  done
+fi
 if [[ -n $cases ]]; then
   expected=$(find "$cases" -name '*.in' | wc -l)
   got=$(find "$scratch/out/icpc/kelvo/data/secret" -name '*.in' | wc -l)
