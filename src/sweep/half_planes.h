@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "base/problem.h"
-#include "sweep/directions.h"
-#include "sweep/stages.h"
+#include "stages/directions.h"
+#include "stages/stages.h"
 
 namespace kelvo {
 

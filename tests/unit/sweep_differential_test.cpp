@@ -333,6 +333,62 @@ TEST(SweepDifferential, AroundOneCentre) {
   }
 }
 
+// Circles that hold the observer deep inside, around two to four centres 11
+// to 23 away in nearly one direction, with radii near 2^31: 4 (x*x + y*y)
+// is at or above the gap below r*r (512), so r*r - dist_sq does not always
+// round to r*r, and a chord is one unit in the last place shorter on the
+// outer parts of its half-plane than in the middle; only centres 11 away
+// and closer give constant chords. Sometimes with circles on the observer
+// among them.
+TEST(SweepDifferential, DeepCirclesJustTooFarToBeConstant) {
+  Rng rng(14);
+  for (int i = 0; i < 200; ++i) {
+    std::vector<Circle> centres;
+    while (centres.size() < 2) {
+      const int x = uniform(rng, -23, 23);
+      const int y = uniform(rng, -23, 23);
+      for (int k = 0; k < 4; ++k) {
+        const Circle c{x + uniform(rng, -1, 1), y + uniform(rng, -1, 1), 0};
+        if (c.x * c.x + c.y * c.y >= 121 && c.x * c.x + c.y * c.y <= 529) centres.push_back(c);
+      }
+    }
+    const int n = i % 10 == 0 ? MAX_N : uniform(rng, 8, 40);
+    std::vector<Circle> circles;
+    for (int k = 0; k < n; ++k) {
+      const int r = uniform(rng, INT32_MAX - (1 << 20), INT32_MAX);
+      const Circle& c =
+          centres[static_cast<std::size_t>(uniform(rng, 0, static_cast<int>(centres.size()) - 1))];
+      const bool on_observer = i % 4 == 3 && uniform(rng, 0, 3) == 0;
+      circles.push_back({on_observer ? 0 : c.x, on_observer ? 0 : c.y, r});
+    }
+    expect_same_bits(circles, "deep, 11 to 23 away, case " + std::to_string(i));
+  }
+}
+
+// One centre whose direction lies within 1e-11 samples of the midpoint of
+// directions 2 and 3, and its images under quarter turns and mirrors: which
+// of the two holds the least dist_sq is decided in the last bits of proj.
+TEST(SweepDifferential, OneCentreMidwayBetweenTwoDirections) {
+  const int a = 97246;
+  const int b = 8914503;
+  const Circle centres[] = {{a, b, 0},  {b, -a, 0}, {-a, -b, 0}, {-b, a, 0},
+                            {-a, b, 0}, {b, a, 0},  {a, -b, 0},  {-b, -a, 0}};
+  Rng rng(15);
+  for (const Circle& c : centres) {
+    for (int i = 0; i < 6; ++i) {
+      const int n = i == 0 ? 1 : uniform(rng, 2, MAX_N);
+      std::vector<Circle> circles;
+      for (int k = 0; k < n; ++k) {
+        const int radii[] = {uniform(rng, 20000, 1000000), uniform(rng, 19000, 21000),
+                             uniform(rng, INT32_MAX - (1 << 20), INT32_MAX)};
+        circles.push_back({c.x, c.y, radii[uniform(rng, 0, 2)]});
+      }
+      expect_same_bits(circles, "one centre at (" + std::to_string(c.x) + ", " +
+                                    std::to_string(c.y) + "), case " + std::to_string(i));
+    }
+  }
+}
+
 // A circle that counts at direction t only: a chord of about 2000, a
 // billion away along the sun line.
 Circle spike_at(int t) {
@@ -406,7 +462,15 @@ TEST(CircleWindow, HoldsEveryDirectionWhereTheCircleCounts) {
     const Circle c = shape.circle(rng);
     std::vector<Window> windows;
     for (const KernelTable* k : tables) {
-      for (const int align : {1, 2, 4}) windows.push_back(circle_window(c, align, *k));
+      for (const int align : {1, 2, 4}) {
+        const Window w = circle_window(c, align, *k);
+        // Rounded out to whole multiples of align: the sweep indexes blocks
+        // by a window's ends with no rounding.
+        ASSERT_TRUE(w.first % align == 0 && w.last % align == 0)
+            << "(" << c.x << ", " << c.y << ", " << c.r << ") window [" << w.first << ", " << w.last
+            << ") with align " << align;
+        windows.push_back(w);
+      }
     }
     for (int t = 0; t < DIRECTIONS; ++t) {
       if (!testing::literal_chord(c, testing::literal_sun(t))) continue;

@@ -1,13 +1,12 @@
 // What the stages of the sweep hand each other: the circles set up as
 // arrays, the live blocks of directions, and the spans of windows left to
-// bound. The algorithm (sweep.cpp) and the kernels (kernels/) both work on
-// these.
+// bound. The algorithm (sweep/) and the kernels (kernels/) both work on
+// these, and sit above this folder.
 #pragma once
 
 #include <cstdint>
 
 #include "base/problem.h"
-#include "sweep/windows.h"
 
 namespace kelvo {
 
@@ -16,6 +15,13 @@ namespace kelvo {
 // block boundaries.
 inline constexpr int BLOCK = 4;
 inline constexpr int BLOCKS = DIRECTIONS / BLOCK;
+
+// A circle holds the observer deep inside when x*x + y*y <= r*r * this (as
+// the formula's doubles): then its chord test passes at every direction and
+// its chord barely changes (docs/sweep.md, P1, P3). The set-up marks such
+// circles (Setup::deep) and the half-plane step (sweep/half_planes.h) takes
+// them apart.
+inline constexpr double HALF_PLANE_DEPTH = 0x1p-12;
 
 // Circles are set up four at a time.
 inline constexpr int GROUP = 4;
