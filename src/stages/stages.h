@@ -91,19 +91,22 @@ struct Spans {
   alignas(32) std::int32_t last[2 * MAX_N + 8];
 };
 
-// Circles that share a few centres, for exact evaluation direction by
+// The circles grouped by centre, for exact evaluation direction by
 // direction: proj, dist_sq and the front test are the same for every circle
-// of a centre.
-inline constexpr int SHARED_CENTRES = 8;
-
+// of a centre, and computed once per centre.
 struct SharedCentres {
-  int centres;  // at most SHARED_CENTRES
-  double x[SHARED_CENTRES];
-  double y[SHARED_CENTRES];
-  double dist[SHARED_CENTRES];
+  int centres;  // at most MAX_N
+  double x[MAX_N];
+  double y[MAX_N];
+  double dist[MAX_N];
   int n;  // the circles, in file order
   std::int32_t centre_of[MAX_N];
   double r_sq[MAX_N];
+  // Invariant: chord[i] >= 0 only for a circle that counts exactly where its
+  // centre is in front and adds 2 * sqrt(r_sq[i]) = chord[i] wherever it
+  // counts (docs/sweep.md, X4); -1 for the others.
+  double chord[MAX_N];
+  int varying;  // the circles with chord -1
 };
 
 }  // namespace kelvo

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
+
+#include "sweep/half_planes.h"
 
 namespace kelvo {
 namespace {
@@ -55,35 +58,86 @@ void runs_of(const int* directions, int count, Runs& runs) noexcept {
   }
 }
 
-// Groups the circles of s by centre into c; false when they have more than
-// SHARED_CENTRES centres.
-bool group_by_centre(const Setup& s, int n, SharedCentres& c) noexcept {
+// Groups the circles of s by centre into c, in file order, through a small
+// table of the centres (linear probing), and gives each circle whose chord
+// is constant its chord (docs/sweep.md, X4).
+void group_by_centre(const Setup& s, int n, SharedCentres& c) noexcept {
+  constexpr int slots = 512;  // a power of two, above twice MAX_N
+  static_assert(slots >= 2 * MAX_N);
+  std::int16_t centre_at[slots];
+  for (std::int16_t& v : centre_at) v = -1;
   c.centres = 0;
   c.n = n;
+  c.varying = 0;
   for (int i = 0; i < n; ++i) {
-    int j = 0;
-    while (j < c.centres && !(c.x[j] == s.x[i] && c.y[j] == s.y[i])) ++j;
-    if (j == c.centres) {
-      if (j == SHARED_CENTRES) return false;
-      c.x[j] = s.x[i];
-      c.y[j] = s.y[i];
-      c.dist[j] = s.dist[i];
-      ++c.centres;
+    const double x = s.x[i];
+    const double y = s.y[i];
+    const auto hash =
+        static_cast<std::uint64_t>(static_cast<std::int64_t>(x)) * 0x9E3779B97F4A7C15U ^
+        static_cast<std::uint64_t>(static_cast<std::int64_t>(y)) * 0xC2B2AE3D27D4EB4FU;
+    auto slot = static_cast<int>(hash >> 55);  // 9 bits
+    while (centre_at[slot] >= 0 && !(c.x[centre_at[slot]] == x && c.y[centre_at[slot]] == y)) {
+      slot = (slot + 1) & (slots - 1);
     }
-    c.centre_of[i] = j;
+    if (centre_at[slot] < 0) {
+      const int j = c.centres++;
+      centre_at[slot] = static_cast<std::int16_t>(j);
+      c.x[j] = x;
+      c.y[j] = y;
+      c.dist[j] = s.dist[i];
+    }
+    c.centre_of[i] = centre_at[slot];
     c.r_sq[i] = s.r_sq[i];
+    const bool constant = constant_chord(s.dist[i], s.r_sq[i]);
+    c.chord[i] = constant ? 2 * std::sqrt(s.r_sq[i]) : -1;
+    c.varying += constant ? 0 : 1;
   }
-  return true;
+}
+
+// The work of the two ways of evaluating directions exactly, in rough units
+// of one vector operation: direction by direction over the circles grouped
+// by centre costs, per direction, a division per centre, a square root per
+// circle whose chord is not constant and an addition per circle; over the
+// windows, a division and a square root per (circle, direction) of a window.
+// Cost only: both are exact.
+constexpr int shared_cost_per_centre = 5;
+constexpr int shared_cost_per_varying = 5;
+constexpr int shared_cost_per_circle = 1;
+constexpr int window_cost_per_sample = 9;
+
+// The directions of the runs that each window holds, summed.
+int window_samples_in(const Setup& s, int n, const Runs& runs) noexcept {
+  std::int32_t before[DIRECTIONS + 1];  // directions of the runs below t
+  int count = 0;
+  int r = 0;
+  for (int t = 0; t <= DIRECTIONS; ++t) {
+    before[t] = count;
+    while (r < runs.count && runs.last[r] <= t) ++r;
+    count += r < runs.count && runs.first[r] <= t ? 1 : 0;
+  }
+  int samples = 0;
+  for (int i = 0; i < n; ++i) {
+    over_window(s.first[i], s.last[i],
+                [&](int first, int last) { samples += before[last] - before[first]; });
+  }
+  return samples;
 }
 
 // The largest exact cover over the runs: each circle's window swept exactly
-// over them, in file order, or, for circles that share a few centres, every
-// circle at every direction of them, direction by direction.
+// over them, in file order, or, when that is cheaper, every circle at every
+// direction of them, direction by direction, with the circles grouped by
+// centre.
 double exact_over_runs(const Directions& dir, const KernelTable& k, const Setup& s, int n,
                        const Runs& runs) noexcept {
   alignas(64) double cover[DIRECTIONS];
   SharedCentres shared;
-  if (group_by_centre(s, n, shared)) {
+  group_by_centre(s, n, shared);
+  int directions = 0;
+  for (int r = 0; r < runs.count; ++r) directions += runs.last[r] - runs.first[r];
+  const long shared_cost = static_cast<long>(directions) *
+                           (shared_cost_per_centre * shared.centres +
+                            shared_cost_per_varying * shared.varying + shared_cost_per_circle * n);
+  if (shared_cost <= static_cast<long>(window_cost_per_sample) * window_samples_in(s, n, runs)) {
     for (int r = 0; r < runs.count; ++r)
       k.exact_shared(dir, shared, runs.first[r], runs.last[r], cover);
   } else {

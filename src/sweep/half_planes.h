@@ -27,6 +27,12 @@ namespace kelvo {
 inline constexpr int HALF_PLANE_SHARE = 8;
 inline constexpr int HALF_PLANE_LEAST_SAMPLES = 4 * DIRECTIONS;
 
+// True when a circle with the formula's doubles dist = x*x + y*y and r_sq =
+// r*r has a constant chord: at every direction, r_sq - dist_sq rounds to
+// r_sq, so that the circle counts exactly where its centre is in front and
+// adds 2 * sqrt(r_sq) there (docs/sweep.md, P2, X4).
+bool constant_chord(double dist, double r_sq) noexcept;
+
 struct HalfPlanes {
   int count = 0;               // the half-plane circles
   std::uint8_t member[MAX_N];  // 1 for a half-plane circle

@@ -1,29 +1,63 @@
 #include "sweep/one_centre.h"
 
-namespace kelvo {
+#include <cmath>
+#include <cstdint>
 
-// Invariant: the cover is non-increasing in dist_sq among the directions in
-// front, whatever the ties, and proj and dist_sq are the formula's own
-// expressions (docs/sweep.md, O).
-int least_dist_sq(const Directions& dir, const Setup& s, int n) noexcept {
-  const double x = s.x[0];
-  const double y = s.y[0];
-  for (int i = 1; i < n; ++i) {
-    if (!(s.x[i] == x && s.y[i] == y)) return -1;
+#include "stages/windows.h"
+
+namespace kelvo {
+namespace {
+
+// v*v exactly in 64 bits, unsigned: x*x + y*y reaches 2^63.
+std::uint64_t square(std::int32_t v) noexcept {
+  const auto m = static_cast<std::uint64_t>(v < 0 ? -static_cast<std::int64_t>(v) : v);
+  return m * m;
+}
+
+// Invariant: every direction whose proj is at least the proj of the
+// direction nearest the centre's lies within 0.5 + 3.3e-9 samples of the
+// estimated centre's direction (docs/sweep.md, O2); this is 0.51.
+constexpr double NEAR_CENTRE_SAMPLES = 0.51;
+
+}  // namespace
+
+bool one_centre(const Directions& dir, std::span<const Circle> circles, double& answer) noexcept {
+  const Circle& first = circles[0];
+  for (const Circle& c : circles) {
+    if (c.x != first.x || c.y != first.y) return false;
   }
-  const double dist = s.dist[0];
+  const double x = first.x;
+  const double y = first.y;
+  // The direction of largest proj, among those next to the centre's (its
+  // angle measured like the sun's, from +y toward +x). The cover is largest
+  // there: dist_sq is least among the directions in front (O1, O2).
+  const double centre = std::atan2(x, y) * SAMPLES_PER_RADIAN;
+  const auto low = static_cast<int>(std::ceil(centre - NEAR_CENTRE_SAMPLES));
+  const auto high = static_cast<int>(std::floor(centre + NEAR_CENTRE_SAMPLES));
   int best = -1;
-  double least = 0;
-  for (int t = 0; t < DIRECTIONS; ++t) {
+  double best_proj = 0;
+  for (int k = low; k <= high; ++k) {
+    const int t = (k + DIRECTIONS) % DIRECTIONS;
     const double proj = (x * dir.sun_x[t] + y * dir.sun_y[t]) / dir.length[t];
-    if (proj < 0) continue;
-    const double dist_sq = dist - proj * proj;
-    if (best < 0 || dist_sq < least) {
+    if (best < 0 || proj > best_proj) {
       best = t;
-      least = dist_sq;
+      best_proj = proj;
     }
   }
-  return best;
+  answer = 0;
+  if (best_proj < 0) return true;  // no direction in front: no circle counts
+  // The formula's doubles (the set-up's too): x*x + y*y and r*r exact in 64
+  // bits, each rounded once.
+  const double dist_sq =
+      static_cast<double>(square(first.x) + square(first.y)) - best_proj * best_proj;
+  double cover = 0;
+  for (const Circle& c : circles) {
+    const auto r_sq = static_cast<double>(static_cast<std::int64_t>(c.r) * c.r);
+    if (dist_sq > r_sq) continue;
+    cover = 2 * std::sqrt(r_sq - dist_sq) + cover;
+  }
+  answer = cover;
+  return true;
 }
 
 }  // namespace kelvo

@@ -1,8 +1,9 @@
 // The sweep, read top to bottom (why each step is exact: docs/sweep.md,
 // which numbers the steps the same way):
-//  1. set-up: each circle's doubles and its window of directions (kernel);
-//  2. one centre: when every circle has the same centre, the direction where
-//     dist_sq is least holds the answer (sweep/one_centre.h);
+//  1. one centre: when every circle has the same centre, the direction next
+//     to the centre's where dist_sq is least holds the answer
+//     (sweep/one_centre.h);
+//  2. set-up: each circle's doubles and its window of directions (kernel);
 //  3. coarse bound: by blocks of four directions, the diameters of the
 //     windows that meet the block; the best exact cover of the widest block
 //     is a first floor, and the blocks whose bound cannot reach it die
@@ -152,14 +153,14 @@ double best_cover(std::span<const Circle> circles, SweepConfig config) noexcept 
   const KernelTable& k = *config.kernels;
   if (!config.bounds || circles.size() > MAX_N) return exact_sweep(dir, k, circles);
 
-  // 1. Set-up.
+  // 1. One centre: the direction where dist_sq is least holds the answer,
+  // whatever the ties, and lies next to the centre's direction.
+  if (double answer = 0; one_centre(dir, circles, answer)) return answer;
+
+  // 2. Set-up.
   const int n = static_cast<int>(circles.size());
   Setup s;
   k.set_up(circles.data(), n, BLOCK, s);
-
-  // 2. One centre: the direction where dist_sq is least holds the answer,
-  // whatever the ties.
-  if (const int t = least_dist_sq(dir, s, n); t >= 0) return exact_cover_at(dir, s, n, t);
 
   // 3. Coarse bound: a chord is at most the diameter, so in block b,
   // cover[t] <= (diameters[b] + slack) * rounding_room. The largest exact

@@ -100,40 +100,70 @@ void bounds(const Directions& dir, const Setup& s, const Spans& spans, double* r
 
 // The cover at t in [first, last), on block boundaries, of every circle of c
 // in file order, exactly as the formula computes it, into cover[t], with
-// proj, dist_sq and the front test once per centre and direction.
+// proj, dist_sq and the front test once per centre and direction, and
+// without the square root for a circle whose chord is constant (its chord,
+// 2 * sqrt(r_sq), where its centre is in front: docs/sweep.md, X4). Four
+// blocks at a time, so that four sums are folded side by side.
 void exact_shared(const Directions& dir, const SharedCentres& c, int first, int last,
                   double* cover) noexcept {
+  constexpr int ahead = 8;  // blocks folded side by side
   const Doubles zero{};
-  for (int t = first; t < last; t += BLOCK) {
-    Doubles sun_x, sun_y, length;
-    load(dir.sun_x + t, sun_x);
-    load(dir.sun_y + t, sun_y);
-    load(dir.length + t, length);
-    Doubles dist_sq[SHARED_CENTRES];
-    Masks front[SHARED_CENTRES];
+  Doubles dist_sq[MAX_N][ahead];
+  Masks front[MAX_N][ahead];
+  for (int from = first; from < last; from += ahead * BLOCK) {
+    // Past last, the last block again, computed but not stored.
+    int at[ahead];
+    for (int b = 0; b < ahead; ++b) at[b] = smaller(from + b * BLOCK, last - BLOCK);
+    Doubles sun_x[ahead], sun_y[ahead], length[ahead];
+    for (int b = 0; b < ahead; ++b) {
+      load(dir.sun_x + at[b], sun_x[b]);
+      load(dir.sun_y + at[b], sun_y[b]);
+      load(dir.length + at[b], length[b]);
+    }
     for (int j = 0; j < c.centres; ++j) {
       Doubles x, y, dist;
       splat(c.x[j], x);
       splat(c.y[j], y);
       splat(c.dist[j], dist);
-      const Doubles proj = (x * sun_x + y * sun_y) / length;
-      dist_sq[j] = dist - proj * proj;
-      compare<Compare::less_equal>(zero, proj, front[j]);
+      for (int b = 0; b < ahead; ++b) {
+        const Doubles proj = (x * sun_x[b] + y * sun_y[b]) / length[b];
+        dist_sq[j][b] = dist - proj * proj;
+        compare<Compare::less_equal>(zero, proj, front[j][b]);
+      }
     }
-    Doubles sum = zero;
+    Doubles sum[ahead];
+    for (int b = 0; b < ahead; ++b) sum[b] = zero;
     for (int i = 0; i < c.n; ++i) {
       const int j = c.centre_of[i];
+      if (c.chord[i] >= 0) {
+        Doubles chord;
+        splat(c.chord[i], chord);
+        for (int b = 0; b < ahead; ++b) {
+          const Doubles next = chord + sum[b];
+          select(front[j][b], next, sum[b], sum[b]);
+        }
+        continue;
+      }
       Doubles r_sq;
       splat(c.r_sq[i], r_sq);
-      Masks meets;
-      compare<Compare::less_equal>(dist_sq[j], r_sq, meets);
-      const Masks counts = front[j] & meets;
-      if (!any(counts)) continue;
-      Doubles root;
-      square_root(r_sq - dist_sq[j], root);
-      Doubles next = 2 * root + sum;
-      select(counts, next, sum, sum);
+      Masks counts[ahead];
+      Masks some = {};
+      for (int b = 0; b < ahead; ++b) {
+        Masks meets;
+        compare<Compare::less_equal>(dist_sq[j][b], r_sq, meets);
+        counts[b] = front[j][b] & meets;
+        some |= counts[b];
+      }
+      if (!any(some)) continue;
+      for (int b = 0; b < ahead; ++b) {
+        Doubles root;
+        square_root(r_sq - dist_sq[j][b], root);
+        const Doubles next = 2 * root + sum[b];
+        select(counts[b], next, sum[b], sum[b]);
+      }
     }
-    store(cover + t, sum);
+    for (int b = 0; b < ahead; ++b) {
+      if (from + b * BLOCK < last) store(cover + from + b * BLOCK, sum[b]);
+    }
   }
 }
