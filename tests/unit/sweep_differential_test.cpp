@@ -389,6 +389,62 @@ TEST(SweepDifferential, OneCentreMidwayBetweenTwoDirections) {
   }
 }
 
+// Mirror pairs of deep circles, (x, y, r) and (-x, -y, r) with radii near
+// 2^31, and the rest of the circles on the observer: every direction's
+// cover is the same to within a few units in the last place, so nearly
+// every direction is evaluated exactly, with more centres than a few, and
+// the chords of the circles on the observer (or next to it) are constant.
+// Relatives: more pairs, pairs nearer or farther, small radii on the
+// observer, and constant circles off the observer.
+std::vector<Circle> antipodal(Rng& rng, int pairs, int distance, int n, bool huge_on_observer,
+                              bool near_observer) {
+  std::vector<Circle> out;
+  for (int k = 0; k < pairs; ++k) {
+    double a = 0;
+    do {
+      a = std::uniform_real_distribution<double>(0, 2 * PI)(rng);
+    } while (std::fabs(std::remainder(a, PI / 4)) < PI / 180);
+    const auto x = static_cast<int>(std::lround(distance * std::cos(a)));
+    const auto y = static_cast<int>(std::lround(distance * std::sin(a)));
+    const int r = uniform(rng, INT32_MAX - (1 << 20), INT32_MAX);
+    out.push_back({x, y, r});
+    out.push_back({-x, -y, r});
+  }
+  while (static_cast<int>(out.size()) < n) {
+    const int r = huge_on_observer ? uniform(rng, INT32_MAX - (1 << 20), INT32_MAX)
+                                   : uniform(rng, 1, 1000000);
+    if (near_observer && uniform(rng, 0, 1) == 0) {
+      out.push_back({uniform(rng, -7, 7), uniform(rng, -7, 7), r});  // constant when huge
+    } else {
+      out.push_back({0, 0, r});
+    }
+  }
+  std::shuffle(out.begin(), out.end(), rng);
+  return out;
+}
+
+TEST(SweepDifferential, AntipodalPairsAmongCirclesOnTheObserver) {
+  struct Relative {
+    int pairs;
+    int distance;
+    bool huge_on_observer;
+    bool near_observer;
+  };
+  const Relative relatives[] = {
+      {5, 100, true, false},  {20, 100, true, false}, {100, 100, true, false}, {5, 30, true, false},
+      {5, 3000, true, false}, {5, 100, false, false}, {10, 100, true, true},   {5, 20, true, true}};
+  Rng rng(16);
+  for (const Relative& r : relatives) {
+    for (int i = 0; i < 16; ++i) {
+      const int n = i % 2 == 0 || 2 * r.pairs >= MAX_N ? MAX_N : uniform(rng, 2 * r.pairs, MAX_N);
+      const std::vector<Circle> circles =
+          antipodal(rng, r.pairs, r.distance, n, r.huge_on_observer, r.near_observer);
+      expect_same_bits(circles, std::to_string(r.pairs) + " antipodal pairs at " +
+                                    std::to_string(r.distance) + ", case " + std::to_string(i));
+    }
+  }
+}
+
 // A circle that counts at direction t only: a chord of about 2000, a
 // billion away along the sun line.
 Circle spike_at(int t) {
