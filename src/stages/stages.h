@@ -107,6 +107,9 @@ struct SharedCentres {
   // counts (docs/sweep.md, X4); -1 for the others.
   double chord[MAX_N];
   int varying;  // the circles with chord -1
+  // How many circles from i on, in file order, sit on the observer: they
+  // count at every direction, each with its chord (X4).
+  std::int32_t on_observer[MAX_N];
 };
 
 }  // namespace kelvo

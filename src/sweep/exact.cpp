@@ -92,6 +92,10 @@ void group_by_centre(const Setup& s, int n, SharedCentres& c) noexcept {
     c.chord[i] = constant ? 2 * std::sqrt(s.r_sq[i]) : -1;
     c.varying += constant ? 0 : 1;
   }
+  for (int i = n - 1, run = 0; i >= 0; --i) {
+    run = s.dist[i] == 0 ? run + 1 : 0;
+    c.on_observer[i] = run;
+  }
 }
 
 // The work of the two ways of evaluating directions exactly, in rough units
@@ -101,7 +105,7 @@ void group_by_centre(const Setup& s, int n, SharedCentres& c) noexcept {
 // windows, a division and a square root per (circle, direction) of a window.
 // Cost only: both are exact.
 constexpr int shared_cost_per_centre = 5;
-constexpr int shared_cost_per_varying = 5;
+constexpr int shared_cost_per_varying = 4;
 constexpr int shared_cost_per_circle = 1;
 constexpr int window_cost_per_sample = 9;
 
@@ -109,12 +113,12 @@ constexpr int window_cost_per_sample = 9;
 int window_samples_in(const Setup& s, int n, const Runs& runs) noexcept {
   std::int32_t before[DIRECTIONS + 1];  // directions of the runs below t
   int count = 0;
-  int r = 0;
-  for (int t = 0; t <= DIRECTIONS; ++t) {
-    before[t] = count;
-    while (r < runs.count && runs.last[r] <= t) ++r;
-    count += r < runs.count && runs.first[r] <= t ? 1 : 0;
+  int t = 0;
+  for (int r = 0; r < runs.count; ++r) {
+    for (; t < runs.first[r]; ++t) before[t] = count;
+    for (; t < runs.last[r]; ++t) before[t] = count++;
   }
+  for (; t <= DIRECTIONS; ++t) before[t] = count;
   int samples = 0;
   for (int i = 0; i < n; ++i) {
     over_window(s.first[i], s.last[i],
