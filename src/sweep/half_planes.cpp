@@ -122,10 +122,13 @@ void find_half_planes(const Directions& dir, const Setup& s, int n, HalfPlanes& 
   h.count = 0;
   h.slack_others = 0;
   h.segments = 0;
-  // Worth it only where deep circles carry a fair share of the window
-  // samples; elsewhere the other circles' bounds decide, and cost.
+  // Worth it where deep circles carry a fair share of the window samples,
+  // or most of the bounds' slack: elsewhere the other circles' bounds
+  // decide, and cost. Cost only (docs/sweep.md, P8).
   if (s.deep_samples < HALF_PLANE_LEAST_SAMPLES || s.deep_samples < s.samples / HALF_PLANE_SHARE) {
-    return;
+    double deep_slack = 0;
+    for (int i = 0; i < n; ++i) deep_slack += s.deep[i] != 0 ? s.slack_of[i] : 0;
+    if (!(2 * deep_slack >= s.slack)) return;
   }
   std::int32_t arc_start[MAX_N];
   std::int32_t arc_length[MAX_N];

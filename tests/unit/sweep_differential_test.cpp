@@ -445,6 +445,30 @@ TEST(SweepDifferential, AntipodalPairsAmongCirclesOnTheObserver) {
   }
 }
 
+// A few mirror pairs of deep circles with radii near 2^31 among many circles
+// that hold the observer but not deeply, or among small scattered ones: the
+// deep circles hold a small share of the windows but most of the bounds'
+// slack, so that only their tight bound (the half-plane step) sets the
+// directions apart.
+TEST(SweepDifferential, AntipodalPairsAmongOtherCircles) {
+  Rng rng(17);
+  for (int i = 0; i < 48; ++i) {
+    const int pairs = uniform(rng, 1, 8);
+    const int n = i % 2 == 0 ? MAX_N : uniform(rng, 2 * pairs + 1, MAX_N);
+    std::vector<Circle> circles =
+        antipodal(rng, pairs, uniform(rng, 20, 300), 2 * pairs, true, false);
+    while (static_cast<int>(circles.size()) < n) {
+      circles.push_back(
+          i % 3 == 2
+              ? Circle{uniform(rng, -1000, 1000), uniform(rng, -1000, 1000), uniform(rng, 1, 100)}
+              : Circle{uniform(rng, -5, 5), uniform(rng, -5, 5), uniform(rng, 50, 100)});
+    }
+    std::shuffle(circles.begin(), circles.end(), rng);
+    expect_same_bits(circles, std::to_string(pairs) + " antipodal pairs among others, case " +
+                                  std::to_string(i));
+  }
+}
+
 // A circle that counts at direction t only: a chord of about 2000, a
 // billion away along the sun line.
 Circle spike_at(int t) {
