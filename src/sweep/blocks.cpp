@@ -34,13 +34,15 @@ void add_span(const LiveBlocks& live, int circle, int first, int last, Spans& ou
 
 }  // namespace
 
-int coarse_bounds(std::span<const Circle> circles, const Setup& s,
-                  std::int64_t* diameters) noexcept {
+int coarse_bounds(std::span<const Circle> circles, const Setup& s, std::int64_t* diameters,
+                  const std::uint8_t* leave_out) noexcept {
   std::int64_t steps[BLOCKS + 1] = {};
   const int n = static_cast<int>(circles.size());
   for (int i = 0; i < n; ++i) {
     const std::int64_t diameter =
-        2 * std::abs(static_cast<std::int64_t>(circles[static_cast<std::size_t>(i)].r));
+        leave_out != nullptr && leave_out[i] != 0
+            ? 0
+            : 2 * std::abs(static_cast<std::int64_t>(circles[static_cast<std::size_t>(i)].r));
     const int first = s.first[i];
     const int last = s.last[i];
     assert(on_block_boundaries(first, last));

@@ -10,7 +10,8 @@
 //     (sweep/blocks.h);
 //  4. half-plane circles: those that hold the observer deep inside, bounded
 //     tightly in O(1) per direction, apart from the others
-//     (sweep/half_planes.h);
+//     (sweep/half_planes.h), and with them the coarse bound again, which
+//     may raise the floor and kill more blocks (narrow_live);
 //  5. trimming: each other window cut to its first and last live block
 //     (kernel, sweep/blocks.h);
 //  6. fine bounds: each chord bounded without the division (kernel);
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 
 #include "stages/directions.h"
 #include "stages/stages.h"
@@ -79,6 +81,32 @@ constexpr double root_room = 1 + 0x1p-20;
 // less than 2^-45.3 of itself, twice over (the roots' sums and the fold), and
 // the bound's own few roundings add less than 2^-50.
 constexpr double fold_room = 1 + 0x1p-43;
+
+// With half-plane circles, the coarse bound again, tighter: per block, the
+// diameters of the other circles' windows that meet it, their slack and the
+// largest of the half-plane circles' bound over its directions, with room
+// for the fold (docs/sweep.md, P9). The largest exact cover of the block
+// where that is largest raises the floor, and the blocks where the bound
+// falls below the floor die. Returns the floor.
+double narrow_live(const Directions& dir, const KernelTable& k, std::span<const Circle> circles,
+                   const Setup& s, const HalfPlanes& h, double first_floor,
+                   LiveBlocks& live) noexcept {
+  std::int64_t others[BLOCKS];
+  coarse_bounds(circles, s, others, h.member);
+  alignas(64) double bound[BLOCKS];
+  int widest = -1;
+  for_each_live(live, [&](int b) {
+    const double* at = h.bound + BLOCK * b;
+    const double most = std::max(std::max(at[0], at[1]), std::max(at[2], at[3]));
+    bound[b] = (static_cast<double>(others[b]) + h.slack_others + most) * fold_room;
+    if (widest < 0 || bound[b] > bound[widest]) widest = b;
+  });
+  if (widest < 0) return first_floor;
+  const int n = static_cast<int>(circles.size());
+  const double floor = std::max(first_floor, exact_block_best(dir, k, s, n, widest));
+  keep_live(live, [&](int b) { return !(bound[b] < floor); });
+  return floor;
+}
 
 // Takes the spans of half-plane circles out: their part of the bound comes
 // from HalfPlanes.
@@ -176,9 +204,11 @@ double best_cover(std::span<const Circle> circles, SweepConfig config) noexcept 
   find_live(diameters, first_floor * (1 - 0x1p-38) - s.slack * rounding_room, live);
 
   // 4. Half-plane circles: bounded tightly and in O(1) per direction, apart
-  // from the others.
+  // from the others; with their bound, the coarse bound again (P9).
   HalfPlanes h;
   find_half_planes(dir, s, n, h);
+  const double floor_with_h =
+      h.count > 0 ? narrow_live(dir, k, circles, s, h, first_floor, live) : first_floor;
 
   // 5. Trimming, of the other circles' windows. Dead blocks between live
   // ones are computed too and may hold part of a sum, and root stays 0 in
@@ -194,7 +224,7 @@ double best_cover(std::span<const Circle> circles, SweepConfig config) noexcept 
   // are evaluated already).
   alignas(64) double root[DIRECTIONS] = {};
   k.bounds(dir, s, spans, root);
-  if (h.count > 0) return with_half_planes(dir, k, s, n, live, root, h, first_floor, widest);
+  if (h.count > 0) return with_half_planes(dir, k, s, n, live, root, h, floor_with_h, widest);
 
   // Without half-plane circles: bound(t) = (2 * root[t] * root_room + slack)
   // * rounding_room.
