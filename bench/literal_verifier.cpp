@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "base/three_decimal.h"
-#include "case_check.h"
 #include "literal_sweep.h"
-#include "run.h"
-#include "verdict.h"
+#include "programs/verifier/case_check.h"
+#include "programs/verifier/run.h"
+#include "programs/verifier/verdict.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 //
 //   kelvo-bench-cases SHAPE CASES SEED
 //
-// SHAPE is one of bench/shapes.h (MAX_N circles a case), or empty (cases
-// with a count of -1 and no circles).
+// SHAPE is one of bench/shapes.h (MAX_N circles a case, one and two for
+// one-circle and two-circles), or empty (cases with a count of -1 and no circles).
 #include <cstdio>
 #include <cstdlib>
 #include <random>

@@ -1,5 +1,6 @@
-// The expected answer of one case of MAX_N circles, per input shape: the
-// literal formula against the program's sweep.
+// The expected answer of one case of each input shape (MAX_N circles; one
+// and two for one-circle and two-circles): the literal formula against the
+// program's sweep.
 #include <benchmark/benchmark.h>
 
 #include <iterator>

@@ -5,11 +5,11 @@
 // formatted `>> double` does, whatever the buffer boundaries; the
 // three-decimal form of every value read is "-?digits.ddd", has the sign bit's
 // minus, is what std::to_chars gives for three fixed decimals, and reads back
-// with read_real to a value of the same form; solve reports each case as
-// missing, wrong or right exactly as the stream-read answers and the literal
-// expected answers say, writes the copy line of every answer read, and an
-// accepted answer is within the tolerance of the expected one while a
-// rejected one is not.
+// with read_real to a value of the same form; judge_case reports each case
+// as missing, wrong or right exactly as the stream-read answers and the
+// literal expected answers say, with the three-decimal form of every answer
+// read, and an accepted answer is within the tolerance of the expected one
+// while a rejected one is not.
 
 #include <bit>
 #include <charconv>
@@ -21,11 +21,10 @@
 #include <vector>
 
 #include "base/three_decimal.h"
-#include "case_check.h"
+#include "core/judge.h"
 #include "fuzz_support.h"
 #include "literal_sweep.h"
 #include "reader/real_reader.h"
-#include "run.h"
 
 namespace {
 
@@ -91,45 +90,34 @@ void check_judging(const std::string& text) {
   const std::vector<double> answers = model_answers(text, expected.size());
 
   MemoryRun memory(case_file, text, 0, 64, small_chunk(text.size()), small_buffer(text.size()));
-  const MemorySink& report = memory.report;
+  testing::RecordedEvents events;
+  const auto& judged = events.judged_cases;
 
-  std::size_t line = 0;
-  std::string copy_bytes;
-  bool any_bad = false;
   for (std::size_t i = 0; i < expected.size(); ++i) {
-    const std::string id = std::to_string(i + 1);
-    KELVO_CHECK(solve(memory.files, static_cast<int>(i + 1)) == CaseStep::next);
+    const int id = static_cast<int>(i + 1);
+    KELVO_CHECK(judge_case(memory.input, id, events) == CaseStep::next);
+    KELVO_CHECK(judged.size() == i + 1 && judged[i].id == id);
     if (i >= answers.size()) {
-      KELVO_CHECK(report.lines.size() == line + 2);
-      KELVO_CHECK(report.lines[line] == "missing Case " + id);
-      KELVO_CHECK(report.lines[line + 1] == "WRONG ANSWER");
-      line += 2;
-      any_bad = true;
+      KELVO_CHECK(judged[i].status == AnswerStatus::missing);
       continue;
     }
     const double a = answers[i];
     const double e = expected[i];
-    const std::string a_text(three_decimal(a).view());
-    copy_bytes += a_text + "\n";
+    KELVO_CHECK(judged[i].normalised == three_decimal(a).view());
+    KELVO_CHECK(std::bit_cast<std::uint64_t>(judged[i].expected) ==
+                std::bit_cast<std::uint64_t>(e));
     const long double gap = std::fabs(static_cast<long double>(a) - static_cast<long double>(e));
     const long double slack = 1e-15L * (1 + std::fabs(static_cast<long double>(e)));
-    if (report.lines.size() == line) {
+    if (judged[i].status == AnswerStatus::right) {
       KELVO_CHECK(gap <= static_cast<long double>(TOLERANCE) + slack);
       continue;
     }
+    KELVO_CHECK(judged[i].status == AnswerStatus::wrong);
     KELVO_CHECK(gap >= static_cast<long double>(TOLERANCE) - slack);
-    KELVO_CHECK(report.lines.size() == line + 4);
-    KELVO_CHECK(report.lines[line] == "Case " + id);
-    KELVO_CHECK(report.lines[line + 1] == "WRONG ANSWER: " + a_text);
-    KELVO_CHECK(report.lines[line + 2] == "EXPECTING: " + std::string(three_decimal(e).view()));
-    KELVO_CHECK(report.lines[line + 3] == "WRONG ANSWER");
-    line += 4;
-    any_bad = true;
   }
-  KELVO_CHECK(solve(memory.files, static_cast<int>(expected.size() + 1)) == CaseStep::end);
-  KELVO_CHECK(report.lines.size() == line);
-  KELVO_CHECK(memory.copy.bytes == copy_bytes);
-  KELVO_CHECK(memory.bad == any_bad);
+  KELVO_CHECK(judge_case(memory.input, static_cast<int>(expected.size() + 1), events) ==
+              CaseStep::end);
+  KELVO_CHECK(judged.size() == expected.size() && events.bad_files.empty());
 }
 
 }  // namespace

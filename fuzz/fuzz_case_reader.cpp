@@ -14,7 +14,7 @@
 #include <sstream>
 #include <string>
 
-#include "case_check.h"
+#include "core/judge.h"
 #include "fuzz_support.h"
 #include "literal_sweep.h"
 #include "reader/int_reader.h"

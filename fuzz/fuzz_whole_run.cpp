@@ -1,20 +1,21 @@
-// One whole run through the functions the program uses: run_cases and
-// decide_verdict, with the report and the copy in memory and the comparison
-// of the answer file with the copy done on bytes. The input is the case file,
+// One whole run through the judging core: judge_run with the answers'
+// presentation checked as they are read, and the core's verdict decision,
+// on a case file and an answer file in memory. The input is the case file,
 // a NUL byte, then the answer file (no NUL: an empty answer file).
 //
-// Properties: the verdict is the report's last line, and no other line; the
-// report starts with the banner and holds, case by case, exactly the lines
-// that the stream-read case file, the stream-read answers and the literal
-// expected answers call for; the copy holds the three-decimal form of every
-// answer read, each of which reads back to itself; "CORRECT!" means every
+// Properties: the core sends, case by case, exactly the events that the
+// stream-read case file, the stream-read answers and the literal expected
+// answers call for (missing, wrong or right, with the expected answer to
+// the bit), then one bad case file where the stream-read file goes bad; the
+// copy (the three-decimal form of every answer read) reads back to itself;
+// the verdict is the one the model calls for, and "correct" means every
 // answer was right and the answer file is byte for byte the copy; the
-// comparison is asked only when it can succeed; the presentation checked as
-// the answer file is read finds a difference exactly when the answer file is
-// not the copy, at its first differing byte; and buffer boundaries change
-// nothing.
+// presentation checked as the answer file is read finds a difference
+// exactly when the answer file is not the copy, at its first differing
+// byte; and buffer boundaries change nothing.
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -23,61 +24,52 @@
 #include <vector>
 
 #include "base/three_decimal.h"
-#include "case_check.h"
+#include "core/judge.h"
 #include "core/presentation.h"
+#include "core/verdict.h"
 #include "fuzz_support.h"
 #include "literal_sweep.h"
 #include "reader/real_reader.h"
-#include "run.h"
-#include "verdict.h"
 
 namespace {
 
 using namespace kelvo;
 using namespace kelvo::fuzz;
 
-class BytesComparison final : public Comparison {
- public:
-  BytesComparison(std::string_view answer, const std::string& copy)
-      : answer_(answer), copy_(copy) {}
-  Compared compare() noexcept override {
-    ++asked;
-    return answer_ == copy_ ? Compared::identical : Compared::different;
-  }
-  int asked = 0;
-
- private:
-  std::string_view answer_;
-  const std::string& copy_;
-};
-
 struct Outcome {
-  std::vector<std::string> report;
+  std::vector<testing::RecordedEvents::Judged> judged;
+  std::vector<BadCaseFile> bad_files;
   std::string copy;
   Verdict verdict;
-  int asked;
   bool all_read;  // the cases ended well and every answer was read
   std::optional<PresentationDifference> difference;
 };
 
-// What kelvo-verifier.cpp does with the real files, on bytes in memory.
+// A whole run through the core, on bytes in memory.
 Outcome run(std::string_view case_text, std::string_view answer_text, std::size_t chunk,
             std::size_t buffer) {
   MemoryRun memory(case_text, answer_text, chunk, buffer, chunk == 0 ? 0 : chunk + 1, buffer + 1);
-  const CaseStep last = run_cases(memory.files);
-  BytesComparison comparison(answer_text, memory.copy.bytes);
-  const Presentation presentation{true, true, answer_text.size() == memory.copy.bytes.size(),
-                                  comparison};
-  const Verdict verdict = decide_verdict(last, memory.bad, presentation);
-  memory.report.line(verdict_line(verdict));
+  testing::RecordedEvents events;
+  const CaseStep last = judge_run(memory.input, events);
+  std::string copy;
+  bool failed = false;
+  for (const auto& c : events.judged_cases) {
+    if (c.status == AnswerStatus::right || c.status == AnswerStatus::wrong) {
+      copy += c.normalised + "\n";
+    }
+    failed = failed || c.status == AnswerStatus::wrong || c.status == AnswerStatus::missing;
+  }
   const bool all_read = last == CaseStep::end && !memory.answers.failed();
-  if (all_read) memory.presentation.finish(memory.answers.reader());
-  return {std::move(memory.report.lines),
-          std::move(memory.copy.bytes),
+  const std::optional<PresentationDifference> difference = memory.presentation.difference();
+  const Verdict verdict = decide_verdict(last == CaseStep::judge_error, failed, [&] {
+    return difference ? Compared::different : Compared::identical;
+  });
+  return {std::move(events.judged_cases),
+          std::move(events.bad_files),
+          std::move(copy),
           verdict,
-          comparison.asked,
           all_read,
-          memory.presentation.difference()};
+          difference};
 }
 
 // The streamed presentation check against the bytes: a difference exactly
@@ -106,35 +98,31 @@ void check_against_model(const std::string& case_text, const std::string& answer
   const ModelCases model = model_cases(case_text);
   const std::vector<double> answers = model_answers(answer_text, model.cases.size());
 
-  std::vector<std::string> report{"kelvo-verifier"};
+  KELVO_CHECK(out.judged.size() == model.cases.size());
   std::string copy;
   bool all_right = true;
-  for (std::size_t i = 0; i < model.cases.size(); ++i) {
-    const std::string id = std::to_string(i + 1);
+  for (std::size_t i = 0; i < out.judged.size(); ++i) {
+    const auto& c = out.judged[i];
+    KELVO_CHECK(c.id == static_cast<int>(i + 1));
     if (i >= answers.size()) {
-      report.insert(report.end(), {"missing Case " + id, "WRONG ANSWER"});
+      KELVO_CHECK(c.status == AnswerStatus::missing);
       all_right = false;
       continue;
     }
     const std::string answer(three_decimal(answers[i]).view());
+    KELVO_CHECK(c.normalised == answer);
     copy += answer + "\n";
     const double expected = testing::literal_best_cover(model.cases[i].circles);
-    if (!within_tolerance(answers[i], expected)) {
-      report.insert(report.end(),
-                    {"Case " + id, "WRONG ANSWER: " + answer,
-                     "EXPECTING: " + std::string(three_decimal(expected).view()), "WRONG ANSWER"});
-      all_right = false;
-    }
+    KELVO_CHECK(std::bit_cast<std::uint64_t>(c.expected) == std::bit_cast<std::uint64_t>(expected));
+    const bool right = within_tolerance(answers[i], expected);
+    KELVO_CHECK(c.status == (right ? AnswerStatus::right : AnswerStatus::wrong));
+    all_right = all_right && right;
   }
-
   KELVO_CHECK(out.copy == copy);
-  KELVO_CHECK(out.report.size() == report.size() + 1 + (model.bad ? 1 : 0));
-  KELVO_CHECK(std::equal(report.begin(), report.end(), out.report.begin()));
+  KELVO_CHECK(out.bad_files.size() == (model.bad ? 1U : 0U));
   if (model.bad) {
-    const std::string line = out.report[report.size()];
-    const std::string prefix =
-        "bad case file: case " + std::to_string(model.cases.size() + 1) + ": ";
-    KELVO_CHECK(line.size() > prefix.size() && line.compare(0, prefix.size(), prefix) == 0);
+    KELVO_CHECK(out.bad_files[0].id == static_cast<std::int64_t>(model.cases.size() + 1));
+    KELVO_CHECK(!out.bad_files[0].problem.empty());
   }
 
   Verdict verdict = Verdict::correct;
@@ -146,19 +134,10 @@ void check_against_model(const std::string& case_text, const std::string& answer
     verdict = Verdict::presentation_error;
   }
   KELVO_CHECK(out.verdict == verdict);
-  KELVO_CHECK(out.asked <= 1);
-  if (out.asked == 1) KELVO_CHECK(!model.bad && all_right && answer_text.size() == copy.size());
 }
 
-void check_outcome(const Outcome& out) {
-  KELVO_CHECK(out.report.size() >= 2);
-  KELVO_CHECK(out.report.front() == "kelvo-verifier");
-  KELVO_CHECK(out.report.back() == verdict_line(out.verdict));
-  for (std::size_t i = 1; i + 1 < out.report.size(); ++i) {
-    KELVO_CHECK(out.report[i] != verdict_line(out.verdict));
-  }
-
-  // Every line of the copy is in the normalised form and reads back to itself.
+// Every line of the copy is in the normalised form and reads back to itself.
+void check_copy(const Outcome& out) {
   std::size_t start = 0;
   while (start < out.copy.size()) {
     const std::size_t end = out.copy.find('\n', start);
@@ -172,6 +151,27 @@ void check_outcome(const Outcome& out) {
   }
 }
 
+bool same_events(const Outcome& a, const Outcome& b) {
+  if (a.judged.size() != b.judged.size() || a.bad_files.size() != b.bad_files.size()) return false;
+  for (std::size_t i = 0; i < a.judged.size(); ++i) {
+    const auto& x = a.judged[i];
+    const auto& y = b.judged[i];
+    if (x.id != y.id || x.status != y.status || x.normalised != y.normalised ||
+        std::bit_cast<std::uint64_t>(x.expected) != std::bit_cast<std::uint64_t>(y.expected)) {
+      return false;
+    }
+  }
+  for (std::size_t i = 0; i < a.bad_files.size(); ++i) {
+    const BadCaseFile& x = a.bad_files[i];
+    const BadCaseFile& y = b.bad_files[i];
+    if (x.id != y.id || x.problem != y.problem || x.where.line != y.where.line ||
+        x.where.column != y.where.column || x.found != y.found) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -183,9 +183,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const Outcome small = run(case_text, answer_text, small_chunk(size), small_buffer(size));
   const Outcome large = run(case_text, answer_text, 0, 1 << 12);
-  check_outcome(small);
-  KELVO_CHECK(small.report == large.report && small.copy == large.copy &&
-              small.verdict == large.verdict && small.asked == large.asked);
+  check_copy(small);
+  KELVO_CHECK(same_events(small, large) && small.copy == large.copy &&
+              small.verdict == large.verdict);
   if (small.verdict == Verdict::correct) KELVO_CHECK(answer_text == small.copy);
   check_against_model(case_text, answer_text, small);
   check_presentation(answer_text, small);

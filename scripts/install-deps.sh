@@ -7,7 +7,7 @@
 #   KELVO_FUZZ=1 scripts/install-deps.sh     # also clang and its fuzzing runtime
 set -euo pipefail
 
-packages=(cmake make g++ libgtest-dev libbenchmark-dev diffutils time strace)
+packages=(cmake make g++ libgtest-dev libbenchmark-dev diffutils time strace python3 librsvg2-bin)
 if [[ "${KELVO_FUZZ:-0}" == 1 ]]; then packages+=(clang libclang-rt-dev); fi
 
 missing=()

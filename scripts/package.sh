@@ -121,10 +121,10 @@ emit() {
   done <"$src/$file"
 }
 
-amalgamate() {  # PROGRAM
+amalgamate() {  # PROGRAM ENTRY
   local program=$1
   local sources
-  mapfile -t sources < <(program_sources "$program.cpp")
+  mapfile -t sources < <(program_sources "$2")
   emitted=()
   {
     cat <<HEADER
@@ -155,9 +155,12 @@ HEADER
   } >"$out/$program.cpp"
 }
 
-amalgamate kelvo-validator
-amalgamate kelvo-checker
-amalgamate kelvo-comparator
+# The programs written as single files: those src/programs/programs.list
+# marks packaged, each from its folder.
+while read -r name folder; do
+  amalgamate "$name" "programs/$folder/$name.cpp"
+done < <(awk '!/^#/ && NF && $4 == "yes" { print $1, $2 }' "$src/programs/programs.list")
+. "$root/scripts/package-visualizer.sh"
 
 # The ICPC problem package's folder.
 rm -rf "$out/output_validator"

@@ -1,5 +1,6 @@
 #include "core/judge.h"
 
+#include "base/excerpt.h"
 #include "base/three_decimal.h"
 #include "reader/token_text.h"
 #include "sweep/sweep.h"
@@ -26,10 +27,9 @@ CaseStep judge_case(CaseInput& in, int id, CaseEvents& events) {
   const RealRead answer = in.answers->next(&written);
   ByteReader& answer_file = in.answers->reader();
   if (!answer.ok) {
-    // Where the failed text starts (it holds no line end), and what it is.
+    // Where the failed text starts, and what it is.
     outcome.status = AnswerStatus::missing;
-    outcome.where = answer_file.position();
-    outcome.where.column -= static_cast<std::int64_t>(written.text.length);
+    outcome.where = token_start(answer_file, written.text);
     read_rest_of_token(answer_file, written.text, token_excerpt_bytes + 1);
     outcome.written = written.text.kept();
     events.judged(outcome);
@@ -48,11 +48,24 @@ CaseStep judge_case(CaseInput& in, int id, CaseEvents& events) {
   } else {
     outcome.status = AnswerStatus::wrong;
     outcome.written = written.text.kept();
-    outcome.where = answer_file.position();
-    outcome.where.column -= static_cast<std::int64_t>(written.text.length);
+    outcome.where = token_start(answer_file, written.text);
   }
   events.judged(outcome);
   return CaseStep::next;
+}
+
+std::string bad_case_file_line(const BadCaseFile& bad) {
+  if (bad.where.line == 0) return bad_case_file_line(bad.id, bad.problem);
+  std::string text = "line " + std::to_string(bad.where.line) + ", column " +
+                     std::to_string(bad.where.column) + ": " + bad.problem;
+  if (!bad.found.empty()) text += ": \"" + excerpt(bad.found, token_excerpt_bytes) + '"';
+  return bad_case_file_line(bad.id, text);
+}
+
+std::string bad_case_file_line(std::int64_t id, std::string_view problem) {
+  std::string text = "bad case file: case " + std::to_string(id) + ": ";
+  text += problem;
+  return text;
 }
 
 CaseStep after_last_number(CaseInput& in, CaseEvents& events) {

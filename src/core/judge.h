@@ -56,6 +56,15 @@ struct BadCaseFile {
   std::string found;    // that text's first bytes, unescaped (empty at the end)
 };
 
+// The one message for a bad case file, as kelvo-verifier's report line:
+// "bad case file: case N: line L, column C: <problem>", then ": \"<text>\""
+// with the text found there (bounded and escaped) when there is any; with
+// no place to point at (line 0), "bad case file: case N: <problem>".
+std::string bad_case_file_line(const BadCaseFile& bad);
+
+// The same for a case file with no place to point at (it cannot be opened).
+std::string bad_case_file_line(std::int64_t id, std::string_view problem);
+
 // Receives what happened, case by case, in order.
 class CaseEvents {
  public:

@@ -13,7 +13,7 @@ std::string named_arguments(Arguments args, std::size_t first) {
   std::string text;
   for (std::size_t i = first; i < args.size() && i < first + most; ++i) {
     if (i > first) text += ", ";
-    text += '"' + excerpt(args[i], 32) + '"';
+    text += '"' + excerpt(args[i]) + '"';
   }
   if (args.size() > first + most)
     text += " and " + std::to_string(args.size() - first - most) + " more";

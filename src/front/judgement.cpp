@@ -35,10 +35,9 @@ class Findings final : public CaseEvents {
 }  // namespace
 
 Verdict decide(const Judgement& j) noexcept {
-  if (j.bad_case_file) return Verdict::judge_error;
-  if (j.first_failure) return Verdict::wrong_output;
-  if (j.difference || j.unreadable) return Verdict::presentation_error;
-  return Verdict::correct;
+  return decide_verdict(j.bad_case_file.has_value(), j.first_failure.has_value(), [&j] {
+    return j.difference || j.unreadable ? Compared::different : Compared::identical;
+  });
 }
 
 Judgement judge(ByteReader& cases, ByteReader& team, std::optional<UnreadableOutput> unopened) {

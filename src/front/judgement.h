@@ -9,8 +9,8 @@
 
 #include "core/judge.h"
 #include "core/presentation.h"
+#include "core/verdict.h"
 #include "reader/byte_reader.h"
-#include "verdict.h"
 
 namespace kelvo::front {
 

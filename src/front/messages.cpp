@@ -12,9 +12,10 @@
 namespace kelvo::front {
 namespace {
 
-// Input text as a message shows it: escaped, in quotes, at most 32 bytes.
-std::string quoted(std::string_view raw) {
-  return '"' + excerpt(raw, 32) + '"';
+// Input text as a message shows it: escaped, in quotes, at most
+// excerpt_bytes bytes.
+std::string quoted_text(std::string_view raw) {
+  return '"' + excerpt(raw) + '"';
 }
 
 std::string at(Position p) {
@@ -37,7 +38,7 @@ std::string counts(const Judgement& j) {
 // What stands where a missing answer was due.
 std::string in_place_of_answer(const FailedAnswer& f) {
   if (f.written.empty()) return "the output ends at " + at(f.where);
-  return quoted(f.written) + " at " + at(f.where) + " is not a number";
+  return quoted_text(f.written) + " at " + at(f.where) + " is not a number";
 }
 
 bool is_blank(int c) {
@@ -69,8 +70,8 @@ std::string presentation_detail(const PresentationDifference& d) {
                      describe_byte(d.found) + " where the accepted presentation has " +
                      describe_byte(d.accepted);
   if (!d.written.empty() && d.written != d.normalised) {
-    text += "; the line's answer is written " + quoted(d.written) + ", accepted as " +
-            quoted(d.normalised);
+    text += "; the line's answer is written " + quoted_text(d.written) + ", accepted as " +
+            quoted_text(d.normalised);
   }
   return text;
 }
@@ -80,17 +81,14 @@ std::string unreadable_note(const Judgement& j) {
   return " (the team output could not be read whole: " + excerpt(j.unreadable->reason, 80) + ")";
 }
 
-std::string bad_case_file_text(const BadCaseFile& bad) {
-  std::string text = "judge error: the case file cannot be trusted: case " + std::to_string(bad.id);
-  if (bad.where.line > 0) text += " at " + at(bad.where);
-  text += ": " + excerpt(bad.problem, 200);
-  if (!bad.found.empty()) text += " (found " + quoted(bad.found) + ")";
-  text += "; kelvo-expected CASE_FILE checks a case file";
-  return text;
+std::string bad_case_file_text(BadCaseFile bad) {
+  bad.problem = excerpt(bad.problem, 200);  // it may name a path
+  return "judge error: " + bad_case_file_line(bad) +
+         "; kelvo-expected CASE_FILE checks a case file";
 }
 
 std::string wrong_answer_text(const Judgement& j, const FailedAnswer& f) {
-  return "wrong answer in case " + std::to_string(f.id) + ": the answer " + quoted(f.written) +
+  return "wrong answer in case " + std::to_string(f.id) + ": the answer " + quoted_text(f.written) +
          " at " + at(f.where) + " differs from the expected " +
          std::string(three_decimal(f.expected).view()) + " (as a double " +
          exact_number(f.expected) + ") by " + exact_number(std::fabs(f.answer - f.expected)) +
@@ -118,23 +116,8 @@ std::string exact_number(double value) {
 }
 
 std::string printable_line(std::string_view text) {
-  static constexpr char hex[] = "0123456789abcdef";
-  std::string out;
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c >= ' ' && c <= '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += "\\x";
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  if (out.size() > message_limit) {
-    out.resize(message_limit - 3);
-    out += "...";
-  }
-  return out;
+  if (text.size() <= message_limit) return std::string(text);
+  return std::string(text.substr(0, message_limit - 3)) + "...";
 }
 
 std::string judge_message(const Judgement& j) {
@@ -169,8 +152,8 @@ std::string team_message(const Judgement& j) {
       const FailedAnswer& f = *j.first_failure;
       if (f.status == AnswerStatus::wrong) {
         text = "wrong answer in case " + std::to_string(f.id) + ": the answer " +
-               quoted(f.written) + " at " + at(f.where) + " is not within " + tolerance_text() +
-               " of the expected answer";
+               quoted_text(f.written) + " at " + at(f.where) + " is not within " +
+               tolerance_text() + " of the expected answer";
       } else {
         text = "missing answer for case " + std::to_string(f.id) + ": " + in_place_of_answer(f);
       }

@@ -32,8 +32,9 @@ std::string judge_message(const Judgement& j);
 // business.
 std::string team_message(const Judgement& j);
 
-// `text` with every byte outside printable ASCII written \xHH: one line,
-// nothing a system could reject. Cut to message_limit bytes.
+// A message's line: `text`, cut to message_limit bytes ("..." last when
+// cut). Every text of an input reaches a message through excerpt, so the
+// line is printable ASCII: nothing a system could reject.
 std::string printable_line(std::string_view text);
 
 // The shortest text that reads back as `value` (std::to_chars).

@@ -1,8 +1,11 @@
 #include "front/stdio_files.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #ifdef _WIN32
@@ -48,9 +51,17 @@ StdioInput::~StdioInput() {
 
 std::size_t StdioInput::fill(unsigned char* buf, std::size_t cap) noexcept {
   if (file_ == nullptr || read_failed_) return 0;
-  const std::size_t n = std::fread(buf, 1, cap, file_);
-  if (n == 0 && std::ferror(file_) != 0) read_failed_ = true;
-  return n;
+  while (true) {
+    errno = 0;
+    const std::size_t n = std::fread(buf, 1, cap, file_);
+    if (n != 0 || std::ferror(file_) == 0) return n;
+    // A non-blocking input with no data yet is not its end: wait for it.
+    if (errno != EAGAIN && errno != EWOULDBLOCK) break;
+    std::clearerr(file_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  read_failed_ = true;
+  return 0;
 }
 
 void binary_standard_streams() noexcept {
@@ -81,7 +92,22 @@ bool write_text(std::FILE* file, std::string_view text) noexcept {
 }
 
 bool write_file(const std::string& path, std::string_view text) noexcept {
+  // Only a regular file is written, and never through a link: the file is
+  // created anew ("x": nothing there, and a symbolic link is not followed).
+  // A regular file already there is replaced: its name removed (which
+  // removes a link planted meanwhile, never what it leads to, and leaves
+  // any other name of the same file alone), then created anew.
+  std::error_code error;
+  const auto status = std::filesystem::symlink_status(path, error);
+  if (!error && status.type() != std::filesystem::file_type::not_found) {
+    if (status.type() != std::filesystem::file_type::regular) return false;
+    if (!std::filesystem::remove(path, error)) return false;
+  }
+#ifdef _WIN32
   std::FILE* file = std::fopen(path.c_str(), "wb");
+#else
+  std::FILE* file = std::fopen(path.c_str(), "wbx");
+#endif
   if (file == nullptr) return false;
   const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
   return std::fclose(file) == 0 && written;

@@ -65,8 +65,11 @@ Judgement judge_files(const char* case_path, const char* team_path);
 // Writes `text` to `file` and flushes it; false when a write failed.
 bool write_text(std::FILE* file, std::string_view text) noexcept;
 
-// Creates or empties the file at `path` and writes `text` into it; false
-// when it could not be opened or written whole.
+// Creates the file at `path` anew (a regular file there is replaced) and
+// writes `text` into it; false when it could not be created or written
+// whole, and when something other than a regular file is there: a
+// symbolic link is never written through, and another name of the file
+// there (a hard link) is left as it was.
 bool write_file(const std::string& path, std::string_view text) noexcept;
 
 }  // namespace kelvo::front

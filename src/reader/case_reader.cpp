@@ -49,7 +49,6 @@ CaseStream& CaseStream::operator>>(std::int32_t& value) noexcept {
     value = r.value;
     return *this;
   }
-  // A token holds no line end, so it starts as many bytes back as it has.
   failure_position_ = last_start();
   failure_text_.length = 0;
   for (const char c : last_.kept().substr(0, token_excerpt_bytes + 1)) {
@@ -60,9 +59,7 @@ CaseStream& CaseStream::operator>>(std::int32_t& value) noexcept {
 }
 
 Position CaseStream::last_start() noexcept {
-  Position p = in_->position();
-  p.column -= static_cast<std::int64_t>(last_.length);
-  return p;
+  return token_start(*in_, last_);
 }
 
 int CaseStream::read_buffered_circles(Circle* c, int count) noexcept {

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "base/excerpt.h"
 #include "base/problem.h"
 #include "kernels/kernels.h"
 #include "reader/byte_reader.h"
@@ -53,8 +54,8 @@ class CaseStream {
   TokenText failure_text_;
 };
 
-// Bytes of failed text shown in messages; more are cut.
-inline constexpr std::size_t token_excerpt_bytes = 32;
+// Bytes of failed text kept for messages: the excerpt's width.
+inline constexpr std::size_t token_excerpt_bytes = excerpt_bytes;
 
 // Reads x, then y, then r as three integer extractions.
 CaseStream& operator>>(CaseStream& in, Circle& c) noexcept;

@@ -11,4 +11,10 @@ void read_rest_of_token(ByteReader& in, TokenText& text, std::size_t most) noexc
   }
 }
 
+Position token_start(ByteReader& in, const TokenText& text) noexcept {
+  Position p = in.position();
+  p.column -= static_cast<std::int64_t>(text.length);
+  return p;
+}
+
 }  // namespace kelvo

@@ -34,6 +34,11 @@ struct TokenText {
 // showing what stood where a read failed; after a failed read nothing more
 // is read as a number.
 class ByteReader;
+struct Position;
 void read_rest_of_token(ByteReader& in, TokenText& text, std::size_t most) noexcept;
+
+// Where `text`, just read from `in`, starts: a token holds no line end, so it
+// starts as many bytes back as it has.
+Position token_start(ByteReader& in, const TokenText& text) noexcept;
 
 }  // namespace kelvo

@@ -5,7 +5,8 @@
 #
 #   run_case.sh PROGRAM BINARY VERIFIER CASE_DIR
 #
-# PROGRAM is validator, checker or comparator; BINARY the program; VERIFIER
+# PROGRAM is the program's folder in src/programs/programs.list (validator,
+# checker, comparator, ...); BINARY the program; VERIFIER
 # kelvo-verifier, whose verdict the front-end must give in its own
 # convention on the same inputs; CASE_DIR a folder tests/front-ends/PROGRAM/NAME.
 #
@@ -15,15 +16,13 @@
 # file is judge.ans, a FIFO that nobody writes: a program that opened it
 # would hang (the run is stopped after 120 s), so it must never be touched.
 #
-# The call: each convention's own, from the working directory, which is made
-# read-only first:
-#   validator   kelvo-validator kelvo.in judge.ans ../feedback/, the team
-#               output kelvo.out fed through a pipe (a file "feed" holding
-#               "file" redirects it from the file instead)
-#   checker     kelvo-checker kelvo.in kelvo.out judge.ans, plus
-#               ../result/out (a file "mode" holding "result"), or
-#               ../result/out -appes ("appes")
-#   comparator  kelvo-comparator kelvo.in judge.ans kelvo.out
+# The call: the program's own under its system, from programs.list (its CALL
+# with kelvo.in, judge.ans, kelvo.out and ../feedback/), from the working
+# directory, which is made read-only first; a program whose STDIN is the
+# team output gets kelvo.out through a pipe (a file "feed" holding "file"
+# redirects it from the file instead). A file "mode" holding "result" adds
+# ../result/out, one holding "appes" ../result/out -appes (testlib's result
+# file). For example, kelvo-validator kelvo.in judge.ans ../feedback/.
 # A file "args" replaces the arguments, one a line, with @FEEDBACK@ for
 # ../feedback/ and @RESULT@ for ../result/out.
 #
@@ -42,8 +41,8 @@
 # replaced by <text>, and must be printable ASCII.
 #
 # The verdict must be the verifier's on the same two files (when the case
-# comes from tests/e2e/cases and has no "args"): CORRECT! accepted,
-# WRONG OUTPUT and PRESENTATION ERROR rejected, JUDGE ERROR a judge error.
+# comes from tests/e2e/cases and has no "args"): the exit status that
+# programs.list gives the program for the verifier's verdict.
 #
 # With KELVO_FRONT_REGENERATE=1 (see regenerate.sh) the golden files are
 # rewritten from what the program did instead of compared.
@@ -83,7 +82,9 @@ prepare() {  # DIR: the working directory's inputs
 prepare "$work"
 mkfifo "$work/judge.ans"
 
-# The arguments.
+# The arguments: the program's call under its system (programs.list), with
+# the result file of a "mode" after it.
+source "$here/../../scripts/programs.sh"
 args=()
 if [[ -f "$case_dir/args" ]]; then
   while IFS= read -r arg || [[ -n $arg ]]; do
@@ -91,24 +92,16 @@ if [[ -f "$case_dir/args" ]]; then
     args+=("${arg//@RESULT@/../result/out}")
   done <"$case_dir/args"
 else
-  case $program in
-    validator) args=(kelvo.in judge.ans ../feedback/) ;;
-    checker)
-      args=(kelvo.in kelvo.out judge.ans)
-      case $(cat "$case_dir/mode" 2>/dev/null || echo stderr) in
-        result) args+=(../result/out) ;;
-        appes) args+=(../result/out -appes) ;;
-      esac
-      ;;
-    comparator) args=(kelvo.in judge.ans kelvo.out) ;;
-    *)
-      echo "unknown program $program"
-      exit 2
-      ;;
+  mapfile -t args < <(kelvo_program_call "$program" kelvo.in judge.ans kelvo.out ../feedback/)
+  case $(cat "$case_dir/mode" 2>/dev/null || echo stderr) in
+    result) args+=(../result/out) ;;
+    appes) args+=(../result/out -appes) ;;
   esac
 fi
 feed=pipe
-if [[ $program != validator || -f "$case_dir/args" && ! -f "$case_dir/feed" ]]; then feed=none; fi
+if [[ $(kelvo_program_field "$program" STDIN) != team || -f "$case_dir/args" && ! -f "$case_dir/feed" ]]; then
+  feed=none
+fi
 if [[ -f "$case_dir/feed" ]]; then feed=$(cat "$case_dir/feed"); fi
 
 # What may change: the feedback and result folders only.
@@ -143,15 +136,12 @@ case $feed in
 esac
 after=$(snapshot)
 
-# The files a golden name stands for.
-outputs=(expected.stdout:"$meta/stdout" expected.stderr:"$meta/stderr")
-case $program in
-  validator)
-    outputs+=(expected.judgemessage:"$scratch/feedback/judgemessage.txt"
-      expected.teammessage:"$scratch/feedback/teammessage.txt")
-    ;;
-  checker) outputs+=(expected.result:"$scratch/result/out") ;;
-esac
+# The files a golden name stands for: the streams, the feedback files and the
+# result file, whichever program it is (absent golden: nothing written).
+outputs=(expected.stdout:"$meta/stdout" expected.stderr:"$meta/stderr"
+  expected.judgemessage:"$scratch/feedback/judgemessage.txt"
+  expected.teammessage:"$scratch/feedback/teammessage.txt"
+  expected.result:"$scratch/result/out")
 
 # For a case with random inputs: the output with its input texts masked.
 mask() {
@@ -228,15 +218,9 @@ if [[ -d $e2e_dir && ! -f "$case_dir/args" && ! -f "$case_dir/kelvo.in" && ! -f 
   prepare "$scratch/verifier"
   verdict=0
   (cd "$scratch/verifier" && "$verifier" >/dev/null 2>&1 </dev/null) || verdict=$?
-  case "$program $verdict" in
-    "validator 0") want=42 ;;
-    "validator 1" | "validator 2") want=43 ;;
-    "validator 3") want=3 ;;
-    checker*) want=$verdict ;;
-    comparator*) want=$([[ $verdict == 3 ]] && echo 3 || echo 0) ;;
-  esac
+  want=$(kelvo_program_status "$program" "$verdict")
   [[ $status == "$want" ]] || fail "exit status $status, where kelvo-verifier's $verdict calls for $want"
-  if [[ $program == comparator && $verdict != 3 ]]; then
+  if [[ $(kelvo_program_field "$program" CONVENTION) == cms && $verdict != 3 ]]; then
     outcome=$(head -n 1 "$meta/stdout")
     [[ $outcome == "$([[ $verdict == 0 ]] && echo 1.0 || echo 0.0)" ]] ||
       fail "outcome $outcome, where kelvo-verifier's $verdict calls for another"

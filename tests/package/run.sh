@@ -32,17 +32,20 @@ fail() {
   failures=$((failures + 1))
 }
 gxx=${KELVO_PACKAGE_CXX:-g++}
+# The folders of the programs that package.sh writes as single files,
+# kelvo-FOLDER.cpp (src/programs/programs.list).
+mapfile -t packaged < <(awk '!/^#/ && NF && $4 == "yes" { print $2 }' "$root/src/programs/programs.list")
 
 out="$scratch/out"
 "$root/scripts/package.sh" "$out" >/dev/null
 "$root/scripts/package.sh" "$scratch/again" >/dev/null
-for f in kelvo-validator.cpp kelvo-checker.cpp kelvo-comparator.cpp output_validator/kelvo-validator.cpp; do
+for f in $(printf 'kelvo-%s.cpp ' "${packaged[@]}") output_validator/kelvo-validator.cpp; do
   cmp -s "$out/$f" "$scratch/again/$f" || fail "$f differs between two runs of package.sh"
 done
 cmp -s "$out/kelvo-validator.cpp" "$out/output_validator/kelvo-validator.cpp" ||
   fail "output_validator/ does not hold the validator's single file"
 [[ $(ls "$out/output_validator") == kelvo-validator.cpp ]] || fail "output_validator/ holds more than the source"
-for p in validator checker comparator; do
+for p in "${packaged[@]}"; do
   if grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$out/kelvo-$p.cpp"; then
     fail "kelvo-$p.cpp still includes a project file"
   fi
@@ -63,7 +66,7 @@ cmp -s "$scratch/domjudge/kelvo-validator.cpp" "$out/kelvo-validator.cpp" || fai
 
 # Every build, as name:program:command, compiled in parallel.
 builds=()
-for p in validator checker comparator; do
+for p in "${packaged[@]}"; do
   builds+=("$p-std:$p:$gxx -O2 -std=c++20" "$p-native:$p:$gxx -O2 -std=gnu++20 -march=native")
   if command -v clang++ >/dev/null 2>&1; then builds+=("$p-clang-native:$p:clang++ -O2 -std=c++20 -march=native"); fi
 done
@@ -243,11 +246,11 @@ if [[ -n $mingw && -n $wine ]]; then
   # The wine prefix, made once, and its server's start-up finished.
   "$wine" cmd /c exit >/dev/null 2>&1 || true
   if [[ -x $wineserver ]]; then "$wineserver" -w 2>/dev/null || true; fi
-  for p in validator checker comparator; do
+  for p in "${packaged[@]}"; do
     "$mingw" -O2 -std=c++20 -static -o "$scratch/bin/$p.exe" "$out/kelvo-$p.cpp" >"$scratch/bin/$p.exe.log" 2>&1 &
   done
   wait
-  for p in validator checker comparator; do
+  for p in "${packaged[@]}"; do
     if [[ ! -f "$scratch/bin/$p.exe" || -s "$scratch/bin/$p.exe.log" ]]; then
       fail "kelvo-$p.cpp with $mingw: $(head -c 600 "$scratch/bin/$p.exe.log")"
       continue

@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "base/line_sink.h"
-#include "case_check.h"
+#include "core/judge.h"
+#include "core/presentation.h"
 #include "kernels/kernels.h"
 #include "reader/byte_reader.h"
 #include "reader/case_reader.h"
@@ -64,10 +65,10 @@ class MemorySink final : public LineSink {
   std::string bytes;
 };
 
-// The files of one run of the verifier in memory, as solve and run_cases
-// take them: the case file and the answer file read through MemoryInputs of
-// the given chunks and buffers, the report and the copy kept, and the
-// presentation checked as the judging systems' programs check it.
+// The files of one run in memory, as the judging core takes them: the case
+// file and the answer file read through MemoryInputs of the given chunks and
+// buffers, sinks for a report and a copy, and the presentation checked as
+// the judging systems' programs check it.
 struct MemoryRun {
   MemoryRun(std::string_view case_text, std::string_view answer_text, std::size_t case_chunk = 3,
             std::size_t case_buffer = 64, std::size_t answer_chunk = 2,
@@ -88,7 +89,24 @@ struct MemoryRun {
   MemorySink report;
   MemorySink copy;
   bool bad = false;
-  CaseFiles files{input, report, copy, bad};
+};
+
+// Every event of the core, kept.
+class RecordedEvents final : public CaseEvents {
+ public:
+  struct Judged {
+    int id;
+    AnswerStatus status;
+    double expected;
+    double answer;
+    std::string normalised;
+  };
+  void judged(const CaseOutcome& o) noexcept override {
+    judged_cases.push_back({o.id, o.status, o.expected, o.answer, std::string(o.normalised)});
+  }
+  void bad_case_file(const BadCaseFile& bad) noexcept override { bad_files.push_back(bad); }
+  std::vector<Judged> judged_cases;
+  std::vector<BadCaseFile> bad_files;
 };
 
 // A text of fewer than `bound` bytes (its length drawn first), each drawn

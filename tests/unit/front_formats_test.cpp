@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "front/arguments.h"
-#include "front/checker.h"
-#include "front/comparator.h"
 #include "front/judgement.h"
 #include "front/messages.h"
-#include "front/validator.h"
 #include "memory_run.h"
+#include "programs/checker/checker.h"
+#include "programs/comparator/comparator.h"
+#include "programs/validator/validator.h"
 
 namespace kelvo::front {
 namespace {
@@ -114,6 +114,12 @@ TEST(CheckerConvention, Arguments) {
       {{"in", "out", "ans", "res", "-xml"}, false, std::nullopt, false},
       {{"in", "out"}, false, std::nullopt, false},
       {{"in", "out", "ans", "res", "-appes", "x"}, false, std::nullopt, false},
+      // testlib's --testset and --group, anywhere, each with a value.
+      {{"in", "out", "--testset", "t", "ans", "--group", "g", "res", "-appes"}, true, "res", true},
+      {{"in", "out", "ans", "--group", "g"}, true, std::nullopt, false},
+      {{"in", "out", "ans", "--testset"}, false, std::nullopt, false},
+      {{"in", "out", "ans", "--group", ""}, false, std::nullopt, false},
+      {{"in", "out", "ans", "--group", "g", "--group"}, false, std::nullopt, false},
   };
   for (const Row& r : rows) {
     const checker::Parsed p = checker::parse_arguments(r.args);

@@ -12,16 +12,16 @@
 #include "front/judgement.h"
 #include "front/messages.h"
 #include "literal_sweep.h"
-#include "memory_run.h"
+#include "programs/verifier/run.h"
 #include "reader/case_reader.h"
-#include "run.h"
+#include "verifier_run.h"
 
 namespace kelvo::front {
 namespace {
 
 using kelvo::testing::MemoryInput;
-using kelvo::testing::MemoryRun;
 using kelvo::testing::random_text;
+using kelvo::testing::VerifierRun;
 
 Judgement judged(std::string_view cases, std::string_view answers, std::size_t chunk = 3) {
   MemoryInput case_input(cases, chunk);
@@ -41,7 +41,7 @@ bool printable_one_line(std::string_view text) {
 // file, then a missing or wrong answer, then an answer file that is not the
 // copy byte for byte.
 Verdict verifier_verdict(std::string_view cases, std::string_view answers) {
-  MemoryRun run(cases, answers);
+  VerifierRun run(cases, answers);
   const CaseStep last = run_cases(run.files);
   if (last == CaseStep::judge_error) return Verdict::judge_error;
   if (run.bad) return Verdict::wrong_output;
@@ -117,16 +117,16 @@ const MessageRow message_rows[] = {
      "presentation error: white space after an answer: line 1, column 6 holds a blank where the "
      "accepted presentation has a line end"},
     {"bad case file", "1\n0 10 1\n250\n", "2.000\n9\n", Verdict::judge_error,
-     "judge error: the case file cannot be trusted: case 2 at line 3, column 1: count 250 is above "
-     "200; kelvo-expected CASE_FILE checks a case file",
+     "judge error: bad case file: case 2: line 3, column 1: count 250 is above 200; "
+     "kelvo-expected CASE_FILE checks a case file",
      ""},
     {"bad case file with text", "1\n0 1x 1\n0\n", "", Verdict::judge_error,
-     "judge error: the case file cannot be trusted: case 1 at line 2, column 4: circle 1: r is not "
-     "an integer (found \"x\"); kelvo-expected CASE_FILE checks a case file",
+     "judge error: bad case file: case 1: line 2, column 4: circle 1: r is not an integer: "
+     "\"x\"; kelvo-expected CASE_FILE checks a case file",
      ""},
     {"bad case file after a wrong answer", "1\n0 10 1\n", "7\n", Verdict::judge_error,
-     "judge error: the case file cannot be trusted: case 2 at line 3, column 1: the file ends "
-     "where the count is due; kelvo-expected CASE_FILE checks a case file",
+     "judge error: bad case file: case 2: line 3, column 1: the file ends where the count is "
+     "due; kelvo-expected CASE_FILE checks a case file",
      ""},
 };
 
@@ -157,8 +157,8 @@ TEST(FrontMessages, ACaseFileThatCannotBeOpenedHasNoPosition) {
   const Judgement j = case_file_unusable("cannot open kelvo.in: No such file or directory");
   EXPECT_EQ(j.verdict, Verdict::judge_error);
   EXPECT_EQ(judge_message(j),
-            "judge error: the case file cannot be trusted: case 1: cannot open kelvo.in: No such "
-            "file or directory; kelvo-expected CASE_FILE checks a case file");
+            "judge error: bad case file: case 1: cannot open kelvo.in: No such file or directory; "
+            "kelvo-expected CASE_FILE checks a case file");
 }
 
 // Inputs as hostile as they come: the longest texts kept, every byte value.
@@ -187,7 +187,7 @@ TEST(FrontMessages, StayShortPrintableAndOnOneLine) {
       EXPECT_TRUE(printable_one_line(m)) << m;
     }
   }
-  const std::string cut = printable_line(std::string(5000, '\x01'));
+  const std::string cut = printable_line(std::string(5000, 'a'));
   EXPECT_EQ(cut.size(), message_limit);
   EXPECT_EQ(cut.substr(cut.size() - 3), "...");
 }

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "case_check.h"
-#include "memory_run.h"
-#include "run.h"
+#include "programs/verifier/case_check.h"
+#include "programs/verifier/run.h"
+#include "verifier_run.h"
 
 namespace kelvo {
 namespace {
@@ -15,9 +15,9 @@ using Lines = std::vector<std::string>;
 
 // One run of the verifier over in-memory files, up to the verdict (without
 // the comparison), its cases numbered from `first`.
-struct VerifierRun : testing::MemoryRun {
+struct VerifierRun : testing::VerifierRun {
   VerifierRun(const std::string& case_text, const std::string& answer_text, int first = 1)
-      : MemoryRun(case_text, answer_text), last(run_cases(files, first)) {}
+      : testing::VerifierRun(case_text, answer_text), last(run_cases(files, first)) {}
   CaseStep last;
 };
 

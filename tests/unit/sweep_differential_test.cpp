@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -489,6 +490,41 @@ TEST(SweepDifferential, TieFamilies) {
   }
 }
 
+// Small circles far out on a diagonal, where proj rounds above the centre's
+// distance and the chord comes out longer than the diameter, by up to 2^-10:
+// the coarse bound, a sum of diameters, is then below the cover, and only the
+// slack keeps the blocks that hold such covers alive. Several of them, in
+// different blocks, with different excesses, in any order.
+TEST(SweepDifferential, ChordsLongerThanTheDiameter) {
+  struct Diagonal {
+    int t;  // the direction along the centre
+    int x;
+    int y;
+  };
+  const Diagonal diagonals[] = {{180, 1, 1}, {540, 1, -1}, {900, -1, -1}, {1260, -1, 1}};
+  std::vector<Circle> longer;  // circles whose chord exceeds 2|r| along their diagonal
+  for (const Diagonal& d : diagonals) {
+    for (int k = 1 << 20; k < (1 << 20) + 200; ++k) {
+      for (const int r : {1, 2, -3}) {
+        const Circle c{d.x * k, d.y * k, r};
+        const std::optional<double> chord = testing::literal_chord(c, testing::literal_sun(d.t));
+        if (chord && *chord > 2 * std::abs(r)) longer.push_back(c);
+      }
+    }
+  }
+  ASSERT_GE(longer.size(), std::size_t{40});
+  Rng rng(14);
+  for (int i = 0; i < 300; ++i) {
+    std::vector<Circle> circles;
+    const int n = uniform(rng, 2, 6);
+    for (int k = 0; k < n; ++k) {
+      circles.push_back(
+          longer[static_cast<std::size_t>(uniform(rng, 0, static_cast<int>(longer.size()) - 1))]);
+    }
+    expect_same_bits(circles, "chords longer than the diameter, case " + std::to_string(i));
+  }
+}
+
 // Ties and a strictly larger cover meet: circles that tie, exactly or
 // within a few units in the last place, at every direction of a range, and a
 // small far circle that adds a chord at one of them, the range's first, its
@@ -528,6 +564,162 @@ TEST(SweepDifferential, TiesWithOneLargerDirection) {
         expect_same_bits(circles, what);
       }
     }
+  }
+}
+
+// Mirror pairs of deep circles at a distance and the rest on the observer:
+// one circle of each pair counts at every direction, the covers agree to
+// within a few units in the last place everywhere, and with more than eight
+// centres only few of the circles' chords vary. Also with every radius near
+// 2^26, with no circle on the observer, and with each pair's radii one apart.
+// Radii within `spread` below `radius`.
+std::vector<Circle> mirror_pairs(Rng& rng, int pairs, int distance, int radius, int spread, int n) {
+  std::vector<Circle> circles;
+  for (int k = 0; k < pairs; ++k) {
+    const double a = std::uniform_real_distribution<double>(0, 2 * PI)(rng);
+    const int x = static_cast<int>(std::lround(distance * std::cos(a)));
+    const int y = static_cast<int>(std::lround(distance * std::sin(a)));
+    const int r = radius - uniform(rng, 0, spread);
+    circles.push_back({x, y, r});
+    circles.push_back({-x, -y, uniform(rng, 0, 3) == 0 ? r - 1 : r});
+  }
+  while (static_cast<int>(circles.size()) < n) {
+    circles.push_back({0, 0, radius - uniform(rng, 0, spread)});
+  }
+  std::shuffle(circles.begin(), circles.end(), rng);
+  return circles;
+}
+
+TEST(SweepDifferential, MirrorPairsAroundCirclesOnTheObserver) {
+  Rng rng(14);
+  for (int i = 0; i < 48; ++i) {
+    const int pairs = std::array{1, 2, 5, 20, MAX_N / 2, 4}[static_cast<std::size_t>(i % 6)];
+    const int distance = std::array{100, 1000, 10000, 3}[static_cast<std::size_t>(i / 6 % 4)];
+    const int radius = i / 24 == 0 ? INT32_MAX : (1 << 26);
+    const int n = i % 5 == 4 ? 2 * pairs + uniform(rng, 0, 8) : MAX_N;
+    const auto circles = mirror_pairs(rng, pairs, distance, radius, 1 << 20, std::min(n, MAX_N));
+    expect_same_bits(circles, "mirror pairs at " + std::to_string(distance) + ", " +
+                                  std::to_string(pairs) + " pairs, case " + std::to_string(i));
+  }
+}
+
+// A circle and its three turns by a quarter about the observer, for several
+// circles, among circles on the observer: at t and t + 360 the same chords,
+// up to the rounding of the sun vectors, in another order.
+TEST(SweepDifferential, QuarterTurnsOfManyCentres) {
+  Rng rng(15);
+  for (int i = 0; i < 24; ++i) {
+    const int reach = std::array{100, 1000, 46340}[static_cast<std::size_t>(i % 3)];
+    const int turned = std::array{3, 12, 50}[static_cast<std::size_t>(i / 3 % 3)];
+    const bool deep = i % 2 == 0;
+    std::vector<Circle> circles;
+    for (int k = 0; k < turned; ++k) {
+      const Circle c{uniform(rng, 1, reach), uniform(rng, 0, reach),
+                     deep ? INT32_MAX - uniform(rng, 0, 1 << 20) : uniform(rng, reach, 2 * reach)};
+      circles.insert(circles.end(), {c, {-c.y, c.x, c.r}, {-c.x, -c.y, c.r}, {c.y, -c.x, c.r}});
+    }
+    while (circles.size() < MAX_N) circles.push_back({0, 0, INT32_MAX - uniform(rng, 0, 1 << 20)});
+    std::shuffle(circles.begin(), circles.end(), rng);
+    expect_same_bits(circles, "quarter turns case " + std::to_string(i));
+  }
+}
+
+// Few deep circles, too few for half-plane circles (eight half-planes or
+// fewer, around that threshold), with radii near 2^31 on the observer, over
+// circles whose chords vary by less than the single-precision bounds
+// resolve: circles that hold the observer, but not deep (surrounding, their
+// quarter turns, or mirror pairs at a sixtieth to a third of their radius).
+TEST(SweepDifferential, FewDeepCirclesOverShallowOnes) {
+  Rng rng(16);
+  for (int i = 0; i < 72; ++i) {
+    const int deep = std::array{1, 4, 7, 8, 9, 16}[static_cast<std::size_t>(i / 4 % 6)];
+    std::vector<Circle> circles;
+    switch (i % 4) {
+      case 0:
+        while (circles.size() + static_cast<std::size_t>(deep) < MAX_N) {
+          circles.push_back({uniform(rng, -5, 5), uniform(rng, -5, 5), uniform(rng, 50, 100)});
+        }
+        break;
+      case 1:
+        while (circles.size() + static_cast<std::size_t>(deep) + 4 <= MAX_N) {
+          const Circle c{uniform(rng, 1, 5), uniform(rng, 0, 5), uniform(rng, 50, 100)};
+          circles.insert(circles.end(), {c, {-c.y, c.x, c.r}, {-c.x, -c.y, c.r}, {c.y, -c.x, c.r}});
+        }
+        break;
+      default: {
+        const int r =
+            std::array{1000, 10000, 100000, 10000000}[static_cast<std::size_t>(uniform(rng, 0, 3))];
+        const int f = std::array{60, 30, 10, 3}[static_cast<std::size_t>(uniform(rng, 0, 3))];
+        circles = mirror_pairs(rng, (MAX_N - deep) / 2, r / f, r, r / 100, 0);
+        break;
+      }
+    }
+    for (int k = 0; k < deep; ++k) circles.push_back({0, 0, INT32_MAX - uniform(rng, 0, 1 << 20)});
+    std::shuffle(circles.begin(), circles.end(), rng);
+    expect_same_bits(circles, std::to_string(deep) + " deep circles over shallow ones, case " +
+                                  std::to_string(i));
+  }
+}
+
+// Cases of one circle: of every shape above; far from the observer, with
+// its centre at or between sampled directions, so that the largest chord
+// lies at one direction or ties (within units in the last place) between
+// two; reaching the sun line at one direction only, or barely at two.
+TEST(SweepDifferential, OneCircle) {
+  Rng rng(17);
+  const auto check = [](const Circle& c, const std::string& what) {
+    expect_same_bits(std::vector<Circle>{c}, what + " (" + std::to_string(c.x) + ", " +
+                                                 std::to_string(c.y) + ", " + std::to_string(c.r) +
+                                                 ")");
+  };
+  for (int i = 0; i < 600; ++i) {
+    check(shapes[static_cast<std::size_t>(i) % std::size(shapes)].circle(rng), "one circle");
+  }
+  for (int i = 0; i < 400; ++i) {
+    // The centre's angle at t + half, half in {0, 1/4, 1/2}, at a distance.
+    const double half = std::array{0.0, 0.25, 0.5, 0.5}[static_cast<std::size_t>(i % 4)];
+    const double angle = (uniform(rng, 0, DIRECTIONS - 1) + half) * 2 * PI / DIRECTIONS;
+    const double d = std::array{10.0, 1e3, 1e6, 2e9}[static_cast<std::size_t>(i / 4 % 4)];
+    const int x = static_cast<int>(std::lround(d * std::sin(angle)));
+    const int y = static_cast<int>(std::lround(d * std::cos(angle)));
+    // Radii from about the distance to a sample's offset (0.0022 rad) to
+    // several samples, or anything.
+    const double reach =
+        std::array{0.0015, 0.0025, 0.0044, 0.02, 1.5}[static_cast<std::size_t>(i / 16 % 5)];
+    const double r = std::min(d * reach, 2.1e9) + uniform(rng, -2, 2);
+    check({x, y, static_cast<int>(r)}, "one circle between directions");
+    check({x, y, uniform(rng, INT32_MIN, INT32_MAX)}, "one circle, any radius");
+  }
+  for (const int t : {0, 1, 359, 360, 719, 720, 1080, 1439}) check(spike_at(t), "a spike");
+  // Centres at a distance d within about 10^-4 / d rad of the middle
+  // between directions t and t + 1 (the best of 4096 lattice points), with
+  // radii that reach both:
+  // their chords differ only in the rounding of dist_sq, so either may be
+  // the larger, or they may tie.
+  for (int i = 0; i < 200; ++i) {
+    const int t = uniform(rng, 0, DIRECTIONS - 1);
+    const long double middle = (t + 0.5L) * 2 * static_cast<long double>(PI) / DIRECTIONS;
+    const long double sx = std::sin(middle);
+    const long double sy = std::cos(middle);
+    const long double d = std::array{1e6L, 1e8L, 2.1e9L}[static_cast<std::size_t>(i % 3)];
+    const bool along_y = std::fabs(sy) >= std::fabs(sx);  // step the larger coordinate
+    Circle best{0, 0, 0};
+    long double best_off = 1;
+    const auto start = static_cast<long long>(d * (along_y ? std::fabs(sy) : std::fabs(sx)));
+    for (long long k = start - 4096; k < start; ++k) {
+      const long double major = (along_y ? sy : sx) < 0 ? -k : k;
+      const long double minor = major * (along_y ? sx / sy : sy / sx);
+      const long double off = std::fabs(minor - std::round(minor));
+      if (off < best_off) {
+        best_off = off;
+        const auto a = static_cast<int>(major);
+        const auto b = static_cast<int>(std::lround(minor));
+        best = along_y ? Circle{b, a, 0} : Circle{a, b, 0};
+      }
+    }
+    best.r = static_cast<int>(
+        d * std::array{0.0022L, 0.0025L, 0.004L}[static_cast<std::size_t>(i / 3 % 3)]);
+    check(best, "one circle midway between t = " + std::to_string(t) + " and the next");
   }
 }
 

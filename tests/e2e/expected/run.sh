@@ -119,6 +119,15 @@ case "$group" in
     expect 64 '' "$usage" cases other
     expect 64 '' "$usage" --frobnicate
     expect 64 '' "$usage" -o
+    # "--" ends the options: what follows is the case file, whatever its name.
+    cp cases ./-o
+    expect 0 $'2.000\n0.000' '' -- cases
+    expect 0 $'2.000\n0.000' '' -- -o
+    expect 0 $'2.000\n0.000' '' -- -
+    expect 3 '' 'cannot open --help' -- --help
+    expect 64 '' "$usage" -- cases other
+    expect 64 '' "$usage" cases -- other
+    rm ./-o
     code=0
     "$expected" --help >out 2>err || code=$?
     [[ "$code" == 0 && -s out && ! -s err ]] || fail "--help: status $code"

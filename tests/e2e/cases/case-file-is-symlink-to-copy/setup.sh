@@ -1,0 +1,6 @@
+# The case file is a link to the copy's name: emptying the copy would empty
+# the cases.
+mv kelvo.in kelvo.tmp
+cp kelvo.tmp original
+ln -s kelvo.tmp kelvo.in
+printf '10.000\n2.000\n6.000\n2.000\n' > kelvo.out
