@@ -1,5 +1,6 @@
 # kelvo-visualizer's part of scripts/package.sh, which sources this file
-# after writing the other programs (its amalgamate, $root and $out are set):
+# after writing the single files (kelvo-visualizer.cpp among them; $root and
+# $out are set):
 #
 #   OUT_DIR/kelvo-visualizer.cpp       the visualizer as one source file
 #   OUT_DIR/output_visualizer/         the folders of an ICPC problem package
@@ -16,7 +17,6 @@
 # kelvo-validator does not.
 # shellcheck shell=bash
 
-amalgamate kelvo-visualizer programs/visualizer/kelvo-visualizer.cpp
 for folder in output_visualizer input_visualizer; do
   rm -rf "${out:?}/$folder"
   mkdir "$out/$folder"

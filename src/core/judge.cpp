@@ -8,6 +8,10 @@
 namespace kelvo {
 
 CaseStep judge_case(CaseInput& in, int id, CaseEvents& events) {
+  if (const std::optional<ArithmeticFault> fault = arithmetic_fault()) {
+    events.unsound_arithmetic(*fault);
+    return CaseStep::judge_error;
+  }
   Case& data = in.scratch;
   const CaseRead read = read_case(in.cases, data);
   if (read.status == CaseStatus::end_of_cases) return CaseStep::end;
@@ -93,6 +97,10 @@ CaseStep judge_run(CaseInput& in, CaseEvents& events, int first) {
     in.presentation->finish(in.answers->reader());
   }
   return last;
+}
+
+std::string unsound_arithmetic_line(const ArithmeticFault& fault) {
+  return "cannot judge: " + std::string(fault.problem);
 }
 
 }  // namespace kelvo

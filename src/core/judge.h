@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "base/problem.h"
+#include "core/arithmetic_check.h"
 #include "core/presentation.h"
 #include "reader/byte_reader.h"
 #include "reader/case_reader.h"
@@ -65,12 +66,19 @@ std::string bad_case_file_line(const BadCaseFile& bad);
 // The same for a case file with no place to point at (it cannot be opened).
 std::string bad_case_file_line(std::int64_t id, std::string_view problem);
 
+// The line for a build that cannot compute the expected answers exactly:
+// "cannot judge: <problem>".
+std::string unsound_arithmetic_line(const ArithmeticFault& fault);
+
 // Receives what happened, case by case, in order.
 class CaseEvents {
  public:
   virtual void judged(const CaseOutcome& outcome) noexcept = 0;
   // Ends the cases: nothing more is read from either file.
   virtual void bad_case_file(const BadCaseFile& bad) noexcept = 0;
+  // This build cannot compute the expected answers exactly: sent instead of
+  // the first case, and ends the cases (nothing is read).
+  virtual void unsound_arithmetic(const ArithmeticFault& fault) noexcept = 0;
 
  protected:
   CaseEvents() = default;
@@ -90,14 +98,19 @@ struct CaseInput {
 enum class CaseStep {
   next,        // the case was judged; more may follow
   end,         // the case file held its terminating 0
-  judge_error  // the case file is bad; its event has been sent
+  judge_error  // the case file is bad, or the build unsound; its event has been sent
 };
 
 // Handles case `id` from start to end: reads it from the case file,
 // computes the expected answer, reads and judges the case's answer (feeding
-// the presentation check), and sends one event. Does not throw but for a
+// the presentation check), and sends one event. Before anything is read, the
+// build's arithmetic is checked (arithmetic_fault, computed at the first
+// call): a fault ends the cases with its event. Does not throw but for a
 // failed allocation.
 CaseStep judge_case(CaseInput& in, int id, CaseEvents& events);
+
+// The most cases a case file may hold: a case needs a number (an int).
+inline constexpr int MAX_CASES = std::numeric_limits<int>::max();
 
 // Runs one_case(id) for the case numbers first, first + 1, ... until it
 // returns something other than next, and returns that. A case needs a
@@ -120,7 +133,7 @@ CaseStep for_each_case(CaseInput& in, CaseEvents& events, int first, OneCase one
   for (int id = first;; ++id) {
     const CaseStep step = one_case(id);
     if (step != CaseStep::next) return step;
-    if (id == std::numeric_limits<int>::max()) return after_last_number(in, events);
+    if (id == MAX_CASES) return after_last_number(in, events);
   }
 }
 

@@ -27,6 +27,9 @@ class Findings final : public CaseEvents {
   }
 
   void bad_case_file(const BadCaseFile& bad) noexcept override { j_->bad_case_file = bad; }
+  void unsound_arithmetic(const ArithmeticFault& fault) noexcept override {
+    j_->unsound_arithmetic = fault;
+  }
 
  private:
   Judgement* j_;
@@ -35,9 +38,9 @@ class Findings final : public CaseEvents {
 }  // namespace
 
 Verdict decide(const Judgement& j) noexcept {
-  return decide_verdict(j.bad_case_file.has_value(), j.first_failure.has_value(), [&j] {
-    return j.difference || j.unreadable ? Compared::different : Compared::identical;
-  });
+  return decide_verdict(
+      j.unsound_arithmetic || j.bad_case_file.has_value(), j.first_failure.has_value(),
+      [&j] { return j.difference || j.unreadable ? Compared::different : Compared::identical; });
 }
 
 Judgement judge(ByteReader& cases, ByteReader& team, std::optional<UnreadableOutput> unopened) {

@@ -37,11 +37,13 @@ struct Judgement {
   std::int64_t wrong = 0;    // of them, those with a wrong answer
   std::optional<FailedAnswer> first_failure;
   std::optional<BadCaseFile> bad_case_file;
+  std::optional<ArithmeticFault> unsound_arithmetic;  // this build cannot judge
   std::optional<PresentationDifference> difference;
   std::optional<UnreadableOutput> unreadable;
 };
 
-// The verdict of a judgement's findings: a bad case file first, then any
+// The verdict of a judgement's findings: a build that cannot judge or a bad
+// case file first, then any
 // wrong or missing answer, then the presentation (a difference, or a team
 // output that could not be read whole, which cannot be presented as
 // accepted), as kelvo-verifier decides it.

@@ -136,7 +136,8 @@ std::string judge_message(const Judgement& j) {
       text = presentation_text(j);
       break;
     case Verdict::judge_error:
-      text = bad_case_file_text(*j.bad_case_file);
+      text = j.unsound_arithmetic ? "judge error: " + unsound_arithmetic_line(*j.unsound_arithmetic)
+                                  : bad_case_file_text(*j.bad_case_file);
       break;
   }
   return printable_line(text);

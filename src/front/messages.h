@@ -23,7 +23,8 @@ inline constexpr std::size_t message_limit = 1000;
 // end of the output, or text), with its line and column. Presentation
 // error: the line and column of the first byte that differs from the
 // accepted presentation, what is there and what the accepted form has.
-// Judge error: the case file's fault, its case and position.
+// Judge error: the case file's fault, its case and position; or why this
+// build cannot judge, and the flags to build it without.
 std::string judge_message(const Judgement& j);
 
 // For the team: the same finding without expected answers or anything of

@@ -111,12 +111,18 @@ CaseRead read_case(CaseStream& in, Case& out) {
       if (i == count) break;
       if (read_in_place == 0) paused = scan_pause;
     }
-    if (!(in >> out.c[static_cast<std::size_t>(i)])) {
-      const std::string what = field_names[in.failed_field()];
-      return bad_file(in, "circle " + std::to_string(i + 1) + ": " + describe_failure(in, what));
-    }
+    const CaseRead circle = read_circle(in, i + 1, out.c[static_cast<std::size_t>(i)]);
+    if (circle.status != CaseStatus::ready) return circle;
   }
   return read;
+}
+
+CaseRead read_circle(CaseStream& in, int number, Circle& c) {
+  if (!(in >> c)) {
+    const std::string what = field_names[in.failed_field()];
+    return bad_file(in, "circle " + std::to_string(number) + ": " + describe_failure(in, what));
+  }
+  return {CaseStatus::ready, {}, {}, {}};
 }
 
 }  // namespace kelvo

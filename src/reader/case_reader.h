@@ -93,4 +93,8 @@ CaseRead read_count(CaseStream& in, std::int32_t& count);
 // failed allocation.
 CaseRead read_case(CaseStream& in, Case& out);
 
+// Reads circle `number` (1-based) of a case by the extractions: ready, or
+// bad_file as read_case reports that circle.
+CaseRead read_circle(CaseStream& in, int number, Circle& c);
+
 }  // namespace kelvo

@@ -34,6 +34,7 @@ class Expected final : public kelvo::CaseEvents {
  public:
   void judged(const kelvo::CaseOutcome& o) noexcept override { values.push_back(o.expected); }
   void bad_case_file(const kelvo::BadCaseFile&) noexcept override { bad = true; }
+  void unsound_arithmetic(const kelvo::ArithmeticFault&) noexcept override { bad = true; }
   std::vector<double> values;
   bool bad = false;
 };

@@ -34,11 +34,11 @@ fail() {
 gxx=${KELVO_PACKAGE_CXX:-g++}
 # The folders of the programs that package.sh writes as single files,
 # kelvo-FOLDER.cpp (src/programs/programs.list).
-mapfile -t packaged < <(awk '!/^#/ && NF && $4 == "yes" { print $2 }' "$root/src/programs/programs.list")
+mapfile -t packaged < <(awk '!/^#/ && NF && $4 == "yes" && $5 != "-" { print $2 }' "$root/src/programs/programs.list")
 
 out="$scratch/out"
-"$root/scripts/package.sh" "$out" >/dev/null
-"$root/scripts/package.sh" "$scratch/again" >/dev/null
+"$root/scripts/package.sh" --build "$build" "$out" >/dev/null
+"$root/scripts/package.sh" --build "$build" "$scratch/again" >/dev/null
 for f in $(printf 'kelvo-%s.cpp ' "${packaged[@]}") output_validator/kelvo-validator.cpp; do
   cmp -s "$out/$f" "$scratch/again/$f" || fail "$f differs between two runs of package.sh"
 done
@@ -52,7 +52,7 @@ for p in "${packaged[@]}"; do
   if grep -nE '#[[:space:]]*include[[:space:]]*<(unistd|sys/|dirent|spawn)' "$out/kelvo-$p.cpp"; then
     fail "kelvo-$p.cpp includes a header beyond the C++ standard library"
   fi
-  head -12 "$out/kelvo-$p.cpp" | grep -q 'pragma GCC optimize("fp-contract=off")' ||
+  head -20 "$out/kelvo-$p.cpp" | grep -q 'pragma GCC optimize("fp-contract=off")' ||
     fail "kelvo-$p.cpp does not turn off contraction first"
 done
 
@@ -64,11 +64,33 @@ mkdir "$scratch/domjudge"
 [[ -x "$scratch/domjudge/build" ]] || fail "the zip's build script is not executable"
 cmp -s "$scratch/domjudge/kelvo-validator.cpp" "$out/kelvo-validator.cpp" || fail "the zip's source differs"
 
-# Every build, as name:program:command, compiled in parallel.
+# The compilers: GCC 11 and 12 and clang 13 to 16, each where installed. In
+# CI (CI=true) every one must be there: KELVO_PACKAGE_MATRIX=1
+# scripts/install-deps.sh installs them.
+compilers=()
+for c in g++-11 g++-12 clang++-13 clang++-14 clang++-15 clang++-16; do
+  if command -v "$c" >/dev/null 2>&1; then
+    compilers+=("$c")
+  elif [[ ${CI:-} == true ]]; then
+    fail "$c is not installed (in CI, KELVO_PACKAGE_MATRIX=1 scripts/install-deps.sh installs it)"
+  fi
+done
+((${#compilers[@]} > 0)) || compilers=("$gxx")
+
+# -march=native for each compiler. clang 13's back end does not finish the
+# SSE2 kernels' set-up for a processor with AVX-512VL (docs/compilers.md): it
+# gets -march=haswell (AVX2 and FMA) instead.
+native() {  # COMPILER
+  if [[ $1 == clang++-13 ]]; then echo "-march=haswell"; else echo "-march=native"; fi
+}
+
+# Every build, as name:program:command, compiled in parallel,
+# KELVO_PACKAGE_JOBS at a time (default: the processors).
 builds=()
-for p in "${packaged[@]}"; do
-  builds+=("$p-std:$p:$gxx -O2 -std=c++20" "$p-native:$p:$gxx -O2 -std=gnu++20 -march=native")
-  if command -v clang++ >/dev/null 2>&1; then builds+=("$p-clang-native:$p:clang++ -O2 -std=c++20 -march=native"); fi
+for c in "${compilers[@]}"; do
+  for p in "${packaged[@]}"; do
+    builds+=("$p-$c:$p:$c -O2 -std=c++20" "$p-$c-native:$p:$c -O2 -std=gnu++20 $(native "$c")")
+  done
 done
 builds+=("validator-problemtools:validator:$gxx -g -O2 -std=gnu++23 -static"
   # The SSE2 kernels, which processors without AVX2 run.
@@ -76,17 +98,51 @@ builds+=("validator-problemtools:validator:$gxx -g -O2 -std=gnu++23 -static"
   "checker-sse2-native:checker:$gxx -O2 -std=gnu++20 -march=native -DKELVO_FORCE_SSE2"
   # ejudge's exit statuses, as testlib checkers are compiled for it.
   "checker-ejudge:checker-ejudge:$gxx -O2 -std=c++20 -DEJUDGE")
+
+# The flags that would change the expected answers' bits, with -march=native
+# (so that fused multiply-adds exist; clang 13 -march=haswell, see above),
+# each program under each compiler in turn: each build is refused
+# at compile time, or its program ends every judgement in a judge error, or
+# it gives the exact answers.
+refused_flags=(-ffp-contract=fast -funsafe-math-optimizations -ffast-math -Ofast -mfpmath=387 -O3)
+flag_builds=()
+k=0
+for c in "${compilers[@]}"; do
+  march=$(native "$c")
+  for f in "${refused_flags[@]}"; do
+    p=${packaged[k % ${#packaged[@]}]}
+    k=$((k + 1))
+    flag_builds+=("flag$k-$p-$c:$p:$c -O2 -std=gnu++20 $march $f")
+  done
+done
+
+# Without C++20, a single file stops at once: one error, which names the flag.
+for c in "${compilers[@]}"; do
+  for p in "${packaged[@]}"; do
+    log=$($c -O2 -std=c++17 -c -o /dev/null "$out/kelvo-$p.cpp" 2>&1) &&
+      fail "kelvo-$p.cpp compiled as C++17 with $c"
+    [[ $(grep -c 'error:' <<<"$log") == 1 ]] &&
+      grep -q "error: .*kelvo-$p.cpp is C++20: compile with -std=c++20" <<<"$log" ||
+      fail "kelvo-$p.cpp as C++17 with $c: not the one line that names the flag: $(head -c 600 <<<"$log")"
+  done
+done
+
 mkdir "$scratch/bin"
-pids=()
-for b in "${builds[@]}"; do
+jobs=${KELVO_PACKAGE_JOBS:-$(nproc)}
+running=0
+for b in "${builds[@]}" "${flag_builds[@]}"; do
   IFS=: read -r name program command <<<"$b"
+  if ((running >= jobs)); then
+    wait -n || true
+    running=$((running - 1))
+  fi
+  # A compiler that hangs fails the build, not the test's time limit.
   # shellcheck disable=SC2086
-  $command -o "$scratch/bin/$name" "$out/kelvo-${program%-ejudge}.cpp" >"$scratch/bin/$name.log" 2>&1 &
-  pids+=($!)
+  timeout 600 $command -o "$scratch/bin/$name" "$out/kelvo-${program%-ejudge}.cpp" >"$scratch/bin/$name.log" 2>&1 &
+  running=$((running + 1))
 done
 (cd "$scratch/domjudge" && ./build >"$scratch/bin/domjudge.log" 2>&1) &
-pids+=($!)
-for pid in "${pids[@]}"; do wait "$pid" || true; done
+wait
 built=()
 for b in "${builds[@]}" "validator-domjudge:validator:the zip's build script"; do
   IFS=: read -r name program command <<<"$b"
@@ -174,22 +230,71 @@ generate() {  # SEED CASES SHAPE
 
 mkdir "$scratch/cases"
 seed=11
-for shape in scattered dense surrounding wide huge negative on-observer tangent small mixed; do
+shapes=(scattered dense surrounding wide huge negative on-observer tangent small mixed)
+for shape in "${shapes[@]}"; do
   generate "$seed" "${KELVO_PACKAGE_CASES:-40}" "$shape" >"$scratch/cases/$shape.in"
   seed=$((seed + 1))
+done
+# Two circles around the observer whose sum a fused multiply-add changes:
+# expected 1073741817.9998627.
+printf '2\n-96 96 268435455\n96 -96 268435454\n0\n' >"$scratch/cases/fused.in"
+shapes+=(fused)
+for shape in "${shapes[@]}"; do
   "$build/tests/kelvo-boundary-answers" "$scratch/cases/$shape.in" "$scratch/cases/$shape" ||
     fail "$shape: no boundary answers"
 done
 
 for entry in "${built[@]}"; do
   IFS=: read -r name program binary <<<"$entry"
-  for shape in scattered dense surrounding wide huge negative on-observer tangent small mixed; do
+  for shape in "${shapes[@]}"; do
     base="$scratch/cases/$shape"
     for kind in high:right low:right high-over:wrong low-under:wrong; do
       got=$(verdict_of "$program" "$binary" "$base.in" "$base.${kind%%:*}")
       [[ $got == "${kind#*:}" ]] || fail "$name, $shape, ${kind%%:*} answers: $got, expected ${kind#*:}"
     done
   done
+done
+
+# The flag builds: refused at compile time with the one line that names the
+# flag, or every judgement of the cases above (the shapes and the case whose
+# last bits a fused multiply-add changes) a judge error that names the flags
+# to remove, or every one the exact answer. Never another verdict.
+table=()
+for b in "${flag_builds[@]}"; do
+  IFS=: read -r name program command <<<"$b"
+  binary="$scratch/bin/$name"
+  flag=${command##* }
+  compiler=${command%% *}
+  if [[ ! -x $binary ]]; then
+    if grep -qE "error: (#error )?\"kelvo: .*$flag|'387' unit is not supported" "$scratch/bin/$name.log"; then
+      table+=("$compiler $flag ($program): refused at compile time")
+    else
+      fail "$name ($command) neither built nor was refused: $(head -c 600 "$scratch/bin/$name.log")"
+    fi
+    continue
+  fi
+  judge_errors=0
+  exact=0
+  for shape in "${shapes[@]}"; do
+    base="$scratch/cases/$shape"
+    for kind in high:right low:right high-over:wrong low-under:wrong; do
+      got=$(verdict_of "$program" "$binary" "$base.in" "$base.${kind%%:*}")
+      if [[ $got == "${kind#*:}" ]]; then
+        exact=$((exact + 1))
+      elif [[ $got == *"cannot judge: "*"-ffp-contract=fast"* ]]; then
+        judge_errors=$((judge_errors + 1))
+      else
+        fail "$name ($command), $shape, ${kind%%:*} answers: $got, expected ${kind#*:} or the judge error"
+      fi
+    done
+  done
+  if ((judge_errors > 0 && exact > 0)); then
+    fail "$name ($command): $judge_errors judge errors and $exact exact verdicts"
+  elif ((judge_errors > 0)); then
+    table+=("$compiler $flag ($program): judge error at the first judgement")
+  else
+    table+=("$compiler $flag ($program): exact answers")
+  fi
 done
 
 # The same bytes as the CMake build's program on end-to-end cases, under
@@ -238,6 +343,11 @@ done
 mingw=$(command -v x86_64-w64-mingw32-g++-posix || command -v x86_64-w64-mingw32-g++ || true)
 wine=$(command -v wine64 || command -v /usr/lib/wine/wine64 || true)
 windows=0
+if [[ ${CI:-} == true ]]; then
+  # In CI the Windows builds never skip.
+  [[ -n $mingw ]] || fail "no MinGW cross-compiler (x86_64-w64-mingw32-g++-posix): KELVO_PACKAGE_MATRIX=1 scripts/install-deps.sh installs it"
+  [[ -n $wine ]] || fail "no wine64: KELVO_PACKAGE_MATRIX=1 scripts/install-deps.sh installs it"
+fi
 if [[ -n $mingw && -n $wine ]]; then
   export WINEDEBUG=-all WINEPREFIX="$scratch/wine"
   wineserver="$(dirname "$(realpath "$wine")")/wineserver"
@@ -275,6 +385,10 @@ if [[ -n $mingw && -n $wine ]]; then
   done
 fi
 
+echo "compilers: ${compilers[*]}"
+echo "flags that would change the expected answers:"
+printf '  %s\n' "${table[@]}"
 if ((failures > 0)); then exit 1; fi
 echo "ok: ${#built[@]} builds of the packages, each bit for bit as the CMake build" \
-  "(and $windows Windows builds under wine)"
+  "(and $windows Windows builds under wine); ${#flag_builds[@]} builds with refused flags," \
+  "each refused or exact"

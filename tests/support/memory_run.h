@@ -105,8 +105,12 @@ class RecordedEvents final : public CaseEvents {
     judged_cases.push_back({o.id, o.status, o.expected, o.answer, std::string(o.normalised)});
   }
   void bad_case_file(const BadCaseFile& bad) noexcept override { bad_files.push_back(bad); }
+  void unsound_arithmetic(const ArithmeticFault& fault) noexcept override {
+    faults.push_back(fault);
+  }
   std::vector<Judged> judged_cases;
   std::vector<BadCaseFile> bad_files;
+  std::vector<ArithmeticFault> faults;
 };
 
 // A text of fewer than `bound` bytes (its length drawn first), each drawn

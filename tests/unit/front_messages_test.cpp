@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/excerpt.h"
 #include "base/three_decimal.h"
 #include "front/judgement.h"
 #include "front/messages.h"
@@ -187,6 +188,9 @@ TEST(FrontMessages, StayShortPrintableAndOnOneLine) {
       EXPECT_TRUE(printable_one_line(m)) << m;
     }
   }
+  // Every input text reaches a message through excerpt, which escapes each
+  // byte outside the printable ASCII range, those above it too.
+  EXPECT_EQ(excerpt("a\x7f\x80\xff~ \x1f\"\\"), "a\\x7f\\x80\\xff~ \\x1f\\\"\\\\");
   const std::string cut = printable_line(std::string(5000, 'a'));
   EXPECT_EQ(cut.size(), message_limit);
   EXPECT_EQ(cut.substr(cut.size() - 3), "...");

@@ -20,7 +20,7 @@ mkdir -p "$tmp/sample" "$tmp/bin"
 cp "$root/examples/sample/kelvo.in" "$tmp/sample/1.in"
 cp "$root/examples/sample/kelvo.out" "$tmp/sample/1.ans"
 printf '1\n3 4 5\n0\n' >"$tmp/sample/2.in"
-KELVO_SAMPLE_DIRS="$tmp/sample" CXX=${KELVO_PACKAGE_CXX:-c++} "$root/scripts/package.sh" "$tmp/out" >/dev/null
+KELVO_SAMPLE_DIRS="$tmp/sample" CXX=${KELVO_PACKAGE_CXX:-c++} "$root/scripts/package.sh" --build "$(dirname "$built")" "$tmp/out" >/dev/null
 out="$tmp/out"
 for folder in output_visualizer input_visualizer; do
   cmp -s "$out/kelvo-visualizer.cpp" "$out/$folder/kelvo-visualizer.cpp" ||

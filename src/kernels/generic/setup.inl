@@ -65,6 +65,18 @@
   return m * m;
 }
 
+// The lanes of a and b at the given indices (0..3 in a, 4..7 in b), one
+// shuffle instruction or two: clang has __builtin_shufflevector, GCC before
+// 12 only __builtin_shuffle (both give the same instructions).
+template <int... lane>
+[[gnu::always_inline]] inline Ints shuffle(const Ints& a, const Ints& b) noexcept {
+#if defined(__clang__)
+  return __builtin_shufflevector(a, b, lane...);
+#else
+  return __builtin_shuffle(a, b, Ints{lane...});
+#endif
+}
+
 // The fields of circles c[i..i+4) as vectors; past n, the last circle
 // again. A whole group is read as three vectors of its twelve integers.
 [[gnu::always_inline]] inline void load_group(const Circle* c, int i, int n, Ints& x, Ints& y,
@@ -77,9 +89,9 @@
     __builtin_memcpy(&a, bytes, sizeof a);                 // x0 y0 r0 x1
     __builtin_memcpy(&b, bytes + sizeof a, sizeof b);      // y1 r1 x2 y2
     __builtin_memcpy(&d, bytes + 2 * sizeof a, sizeof d);  // r2 x3 y3 r3
-    x = __builtin_shufflevector(__builtin_shufflevector(a, b, 0, 3, 6, 7), d, 0, 1, 2, 5);
-    y = __builtin_shufflevector(__builtin_shufflevector(a, b, 1, 4, 7, 7), d, 0, 1, 2, 6);
-    r = __builtin_shufflevector(__builtin_shufflevector(a, b, 2, 5, 5, 5), d, 0, 1, 4, 7);
+    x = shuffle<0, 1, 2, 5>(shuffle<0, 3, 6, 7>(a, b), d);
+    y = shuffle<0, 1, 2, 6>(shuffle<1, 4, 7, 7>(a, b), d);
+    r = shuffle<0, 1, 4, 7>(shuffle<2, 5, 5, 5>(a, b), d);
     return;
   }
   const Circle* in[GROUP];

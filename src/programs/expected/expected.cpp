@@ -14,6 +14,9 @@ class ExpectedLines final : public CaseEvents {
   void bad_case_file(const BadCaseFile& bad) noexcept override {
     problem = bad_case_file_line(bad);
   }
+  void unsound_arithmetic(const ArithmeticFault& fault) noexcept override {
+    problem = unsound_arithmetic_line(fault);
+  }
   std::string problem;
 
  private:

@@ -30,6 +30,10 @@ void ReportLines::bad_case_file(const BadCaseFile& bad) noexcept {
   files_->report.line(bad_case_file_line(bad));
 }
 
+void ReportLines::unsound_arithmetic(const ArithmeticFault& fault) noexcept {
+  files_->report.line(unsound_arithmetic_line(fault));
+}
+
 CaseStep solve(CaseFiles& files, int id) {
   ReportLines report(files);
   return judge_case(files.input, id, report);

@@ -31,6 +31,7 @@ class ReportLines final : public CaseEvents {
   explicit ReportLines(CaseFiles& files) noexcept : files_(&files) {}
   void judged(const CaseOutcome& outcome) noexcept override;
   void bad_case_file(const BadCaseFile& bad) noexcept override;
+  void unsound_arithmetic(const ArithmeticFault& fault) noexcept override;
 
  private:
   CaseFiles* files_;

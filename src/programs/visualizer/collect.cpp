@@ -47,6 +47,9 @@ class Keeper final : public CaseEvents {
   }
 
   void bad_case_file(const BadCaseFile& bad) noexcept override { found_->bad = bad; }
+  void unsound_arithmetic(const ArithmeticFault& fault) noexcept override {
+    found_->unsound = fault;
+  }
 
   bool wanted = false;  // keep the next case judged
   AnswerStatus last_ = AnswerStatus::unread;

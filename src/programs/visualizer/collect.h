@@ -30,9 +30,10 @@ struct KeptCase {
 };
 
 struct Found {
-  std::vector<KeptCase> cases;     // those asked for, in file order
-  std::int64_t read = 0;           // cases read whole before the end or the bad case
-  std::optional<BadCaseFile> bad;  // the case file went bad at case bad->id
+  std::vector<KeptCase> cases;             // those asked for, in file order
+  std::int64_t read = 0;                   // cases read whole before the end or the bad case
+  std::optional<BadCaseFile> bad;          // the case file went bad at case bad->id
+  std::optional<ArithmeticFault> unsound;  // this build cannot compute the answers exactly
 };
 
 // The case that decided a judgement of `team` against `cases`: the first

@@ -75,6 +75,7 @@ std::string found_picture(const vis::Found& found, std::string_view answer_name,
                           std::string_view none) {
   if (!found.cases.empty()) return case_picture(found.cases.front(), answer_name);
   std::vector<std::string> lines;
+  if (found.unsound) lines.push_back(kelvo::unsound_arithmetic_line(*found.unsound));
   if (found.bad) lines.push_back(vis::describe(*found.bad));
   lines.push_back("cases read whole: " + std::to_string(found.read));
   return vis::draw_notice(none, lines);
