@@ -7,7 +7,7 @@
 #include <span>
 
 #include "base/problem.h"
-#include "sweep/directions.h"
+#include "stages/directions.h"
 #include "sweep/sweep.h"
 
 namespace kelvo {

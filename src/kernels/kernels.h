@@ -29,7 +29,7 @@ struct KernelTable {
   std::uint64_t (*integer_ends)(const unsigned char* p) noexcept;
   void (*integer_values)(const std::uint64_t* tails, int n, std::int32_t* values) noexcept;
 
-  // The sweep (sweep/sweep.cpp). set_up: fills s for circles c[0..n),
+  // The sweep (sweep/). set_up: fills s for circles c[0..n),
   // 0 < n <= MAX_N, with windows rounded out to multiples of align (1, 2 or
   // 4). exact: adds circle c's chord into cover[t] for t in [first, last),
   // on block boundaries within 0..1440, as the formula computes it. bounds:

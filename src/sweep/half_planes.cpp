@@ -44,7 +44,7 @@ bool find_arc(const Directions& dir, const Setup& s, int i, int& start, int& len
   return true;
 }
 
-// The gap from v > 0 to the double below it.
+// The gap from v > 0 to the double below it (NaN for v = 0).
 double gap_below(double v) noexcept {
   return v - std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) - 1);
 }
@@ -114,14 +114,21 @@ void over_arc(int start, int length, Add add) noexcept {
 
 }  // namespace
 
+bool constant_chord(double dist, double r_sq) noexcept {
+  return dist == 0 || 4 * dist < gap_below(r_sq);
+}
+
 void find_half_planes(const Directions& dir, const Setup& s, int n, HalfPlanes& h) noexcept {
   h.count = 0;
   h.slack_others = 0;
   h.segments = 0;
-  // Worth it only where deep circles carry a fair share of the window
-  // samples; elsewhere the other circles' bounds decide, and cost.
+  // Worth it where deep circles carry a fair share of the window samples,
+  // or most of the bounds' slack: elsewhere the other circles' bounds
+  // decide, and cost. Cost only (docs/sweep.md, P8).
   if (s.deep_samples < HALF_PLANE_LEAST_SAMPLES || s.deep_samples < s.samples / HALF_PLANE_SHARE) {
-    return;
+    double deep_slack = 0;
+    for (int i = 0; i < n; ++i) deep_slack += s.deep[i] != 0 ? s.slack_of[i] : 0;
+    if (!(2 * deep_slack >= s.slack)) return;
   }
   std::int32_t arc_start[MAX_N];
   std::int32_t arc_length[MAX_N];
@@ -150,7 +157,7 @@ void find_half_planes(const Directions& dir, const Setup& s, int n, HalfPlanes& 
     const int start = arc_start[i];
     const int length = arc_length[i];
     events += 4;
-    const bool constant = dist == 0 || 4 * dist < gap_below(r_sq);
+    const bool constant = constant_chord(dist, r_sq);
     // Each term is at most 2 (a + k q), with q = (x unit_x + y unit_y)^2.
     double a;
     if (constant) {

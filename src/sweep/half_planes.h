@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "base/problem.h"
-#include "sweep/directions.h"
-#include "sweep/stages.h"
+#include "stages/directions.h"
+#include "stages/stages.h"
 
 namespace kelvo {
 
@@ -26,6 +26,12 @@ namespace kelvo {
 // Either way gives the same bits.
 inline constexpr int HALF_PLANE_SHARE = 8;
 inline constexpr int HALF_PLANE_LEAST_SAMPLES = 4 * DIRECTIONS;
+
+// True when a circle with the formula's doubles dist = x*x + y*y and r_sq =
+// r*r has a constant chord: at every direction, r_sq - dist_sq rounds to
+// r_sq, so that the circle counts exactly where its centre is in front and
+// adds 2 * sqrt(r_sq) there (docs/sweep.md, P2, X4).
+bool constant_chord(double dist, double r_sq) noexcept;
 
 struct HalfPlanes {
   int count = 0;               // the half-plane circles

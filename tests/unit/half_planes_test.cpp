@@ -14,8 +14,8 @@
 
 #include "literal_sweep.h"
 #include "memory_run.h"
-#include "sweep/directions.h"
-#include "sweep/stages.h"
+#include "stages/directions.h"
+#include "stages/stages.h"
 
 namespace kelvo {
 namespace {

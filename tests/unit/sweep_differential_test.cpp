@@ -334,6 +334,142 @@ TEST(SweepDifferential, AroundOneCentre) {
   }
 }
 
+// Circles that hold the observer deep inside, around two to four centres 11
+// to 23 away in nearly one direction, with radii near 2^31: 4 (x*x + y*y)
+// is at or above the gap below r*r (512), so r*r - dist_sq does not always
+// round to r*r, and a chord is one unit in the last place shorter on the
+// outer parts of its half-plane than in the middle; only centres 11 away
+// and closer give constant chords. Sometimes with circles on the observer
+// among them.
+TEST(SweepDifferential, DeepCirclesJustTooFarToBeConstant) {
+  Rng rng(14);
+  for (int i = 0; i < 200; ++i) {
+    std::vector<Circle> centres;
+    while (centres.size() < 2) {
+      const int x = uniform(rng, -23, 23);
+      const int y = uniform(rng, -23, 23);
+      for (int k = 0; k < 4; ++k) {
+        const Circle c{x + uniform(rng, -1, 1), y + uniform(rng, -1, 1), 0};
+        if (c.x * c.x + c.y * c.y >= 121 && c.x * c.x + c.y * c.y <= 529) centres.push_back(c);
+      }
+    }
+    const int n = i % 10 == 0 ? MAX_N : uniform(rng, 8, 40);
+    std::vector<Circle> circles;
+    for (int k = 0; k < n; ++k) {
+      const int r = uniform(rng, INT32_MAX - (1 << 20), INT32_MAX);
+      const Circle& c =
+          centres[static_cast<std::size_t>(uniform(rng, 0, static_cast<int>(centres.size()) - 1))];
+      const bool on_observer = i % 4 == 3 && uniform(rng, 0, 3) == 0;
+      circles.push_back({on_observer ? 0 : c.x, on_observer ? 0 : c.y, r});
+    }
+    expect_same_bits(circles, "deep, 11 to 23 away, case " + std::to_string(i));
+  }
+}
+
+// One centre whose direction lies within 1e-11 samples of the midpoint of
+// directions 2 and 3, and its images under quarter turns and mirrors: which
+// of the two holds the least dist_sq is decided in the last bits of proj.
+TEST(SweepDifferential, OneCentreMidwayBetweenTwoDirections) {
+  const int a = 97246;
+  const int b = 8914503;
+  const Circle centres[] = {{a, b, 0},  {b, -a, 0}, {-a, -b, 0}, {-b, a, 0},
+                            {-a, b, 0}, {b, a, 0},  {a, -b, 0},  {-b, -a, 0}};
+  Rng rng(15);
+  for (const Circle& c : centres) {
+    for (int i = 0; i < 6; ++i) {
+      const int n = i == 0 ? 1 : uniform(rng, 2, MAX_N);
+      std::vector<Circle> circles;
+      for (int k = 0; k < n; ++k) {
+        const int radii[] = {uniform(rng, 20000, 1000000), uniform(rng, 19000, 21000),
+                             uniform(rng, INT32_MAX - (1 << 20), INT32_MAX)};
+        circles.push_back({c.x, c.y, radii[uniform(rng, 0, 2)]});
+      }
+      expect_same_bits(circles, "one centre at (" + std::to_string(c.x) + ", " +
+                                    std::to_string(c.y) + "), case " + std::to_string(i));
+    }
+  }
+}
+
+// Mirror pairs of deep circles, (x, y, r) and (-x, -y, r) with radii near
+// 2^31, and the rest of the circles on the observer: every direction's
+// cover is the same to within a few units in the last place, so nearly
+// every direction is evaluated exactly, with more centres than a few, and
+// the chords of the circles on the observer (or next to it) are constant.
+// Relatives: more pairs, pairs nearer or farther, small radii on the
+// observer, and constant circles off the observer.
+std::vector<Circle> antipodal(Rng& rng, int pairs, int distance, int n, bool huge_on_observer,
+                              bool near_observer) {
+  std::vector<Circle> out;
+  for (int k = 0; k < pairs; ++k) {
+    double a = 0;
+    do {
+      a = std::uniform_real_distribution<double>(0, 2 * PI)(rng);
+    } while (std::fabs(std::remainder(a, PI / 4)) < PI / 180);
+    const auto x = static_cast<int>(std::lround(distance * std::cos(a)));
+    const auto y = static_cast<int>(std::lround(distance * std::sin(a)));
+    const int r = uniform(rng, INT32_MAX - (1 << 20), INT32_MAX);
+    out.push_back({x, y, r});
+    out.push_back({-x, -y, r});
+  }
+  while (static_cast<int>(out.size()) < n) {
+    const int r = huge_on_observer ? uniform(rng, INT32_MAX - (1 << 20), INT32_MAX)
+                                   : uniform(rng, 1, 1000000);
+    if (near_observer && uniform(rng, 0, 1) == 0) {
+      out.push_back({uniform(rng, -7, 7), uniform(rng, -7, 7), r});  // constant when huge
+    } else {
+      out.push_back({0, 0, r});
+    }
+  }
+  std::shuffle(out.begin(), out.end(), rng);
+  return out;
+}
+
+TEST(SweepDifferential, AntipodalPairsAmongCirclesOnTheObserver) {
+  struct Relative {
+    int pairs;
+    int distance;
+    bool huge_on_observer;
+    bool near_observer;
+  };
+  const Relative relatives[] = {
+      {5, 100, true, false},  {20, 100, true, false}, {100, 100, true, false}, {5, 30, true, false},
+      {5, 3000, true, false}, {5, 100, false, false}, {10, 100, true, true},   {5, 20, true, true}};
+  Rng rng(16);
+  for (const Relative& r : relatives) {
+    for (int i = 0; i < 16; ++i) {
+      const int n = i % 2 == 0 || 2 * r.pairs >= MAX_N ? MAX_N : uniform(rng, 2 * r.pairs, MAX_N);
+      const std::vector<Circle> circles =
+          antipodal(rng, r.pairs, r.distance, n, r.huge_on_observer, r.near_observer);
+      expect_same_bits(circles, std::to_string(r.pairs) + " antipodal pairs at " +
+                                    std::to_string(r.distance) + ", case " + std::to_string(i));
+    }
+  }
+}
+
+// A few mirror pairs of deep circles with radii near 2^31 among many circles
+// that hold the observer but not deeply, or among small scattered ones: the
+// deep circles hold a small share of the windows but most of the bounds'
+// slack, so that only their tight bound (the half-plane step) sets the
+// directions apart.
+TEST(SweepDifferential, AntipodalPairsAmongOtherCircles) {
+  Rng rng(17);
+  for (int i = 0; i < 48; ++i) {
+    const int pairs = uniform(rng, 1, 8);
+    const int n = i % 2 == 0 ? MAX_N : uniform(rng, 2 * pairs + 1, MAX_N);
+    std::vector<Circle> circles =
+        antipodal(rng, pairs, uniform(rng, 20, 300), 2 * pairs, true, false);
+    while (static_cast<int>(circles.size()) < n) {
+      circles.push_back(
+          i % 3 == 2
+              ? Circle{uniform(rng, -1000, 1000), uniform(rng, -1000, 1000), uniform(rng, 1, 100)}
+              : Circle{uniform(rng, -5, 5), uniform(rng, -5, 5), uniform(rng, 50, 100)});
+    }
+    std::shuffle(circles.begin(), circles.end(), rng);
+    expect_same_bits(circles, std::to_string(pairs) + " antipodal pairs among others, case " +
+                                  std::to_string(i));
+  }
+}
+
 // A circle that counts at direction t only: a chord of about 2000, a
 // billion away along the sun line.
 Circle spike_at(int t) {
@@ -598,7 +734,15 @@ TEST(CircleWindow, HoldsEveryDirectionWhereTheCircleCounts) {
     const Circle c = shape.circle(rng);
     std::vector<Window> windows;
     for (const KernelTable* k : tables) {
-      for (const int align : {1, 2, 4}) windows.push_back(circle_window(c, align, *k));
+      for (const int align : {1, 2, 4}) {
+        const Window w = circle_window(c, align, *k);
+        // Rounded out to whole multiples of align: the sweep indexes blocks
+        // by a window's ends with no rounding.
+        ASSERT_TRUE(w.first % align == 0 && w.last % align == 0)
+            << "(" << c.x << ", " << c.y << ", " << c.r << ") window [" << w.first << ", " << w.last
+            << ") with align " << align;
+        windows.push_back(w);
+      }
     }
     for (int t = 0; t < DIRECTIONS; ++t) {
       if (!testing::literal_chord(c, testing::literal_sun(t))) continue;

@@ -8,9 +8,9 @@
 
 #include "kernels/kernels.h"
 #include "kernels/target.h"
-#include "sweep/directions.h"
-#include "sweep/stages.h"
-#include "sweep/windows.h"
+#include "stages/directions.h"
+#include "stages/stages.h"
+#include "stages/windows.h"
 
 KELVO_TARGET_REGION_AVX2
 namespace kelvo::avx2 {

@@ -98,42 +98,99 @@ void bounds(const Directions& dir, const Setup& s, const Spans& spans, double* r
   }
 }
 
+// The covers of the `ahead` blocks from direction `from` on, of every circle
+// of c in file order, exactly as the formula computes them, into cover:
+// proj, dist_sq and the front test once per centre and direction, and no
+// square root for a circle whose chord is constant (its chord, 2 *
+// sqrt(r_sq), where its centre is in front, and everywhere for a circle on
+// the observer: docs/sweep.md, X4). The blocks' sums are folded side by
+// side, each in file order. dist_sq and front: room for c.centres * ahead.
+template <int ahead>
+[[gnu::always_inline]] inline void shared_blocks(const Directions& dir, const SharedCentres& c,
+                                                 int from, double* cover, Doubles* dist_sq,
+                                                 Masks* front) noexcept {
+  constexpr auto lanes = static_cast<std::size_t>(ahead);
+  const Doubles zero{};
+  Doubles sun_x[lanes], sun_y[lanes], length[lanes];
+  for (int b = 0; b < ahead; ++b) {
+    load(dir.sun_x + from + b * BLOCK, sun_x[b]);
+    load(dir.sun_y + from + b * BLOCK, sun_y[b]);
+    load(dir.length + from + b * BLOCK, length[b]);
+  }
+  for (int j = 0; j < c.centres; ++j) {
+    Doubles x, y, dist;
+    splat(c.x[j], x);
+    splat(c.y[j], y);
+    splat(c.dist[j], dist);
+    for (int b = 0; b < ahead; ++b) {
+      const Doubles proj = (x * sun_x[b] + y * sun_y[b]) / length[b];
+      dist_sq[j * ahead + b] = dist - proj * proj;
+      compare<Compare::less_equal>(zero, proj, front[j * ahead + b]);
+    }
+  }
+  Doubles sum[lanes];
+  for (int b = 0; b < ahead; ++b) sum[b] = zero;
+  for (int i = 0; i < c.n; ++i) {
+    if (c.on_observer[i] > 0) {
+      // A run of circles on the observer: each counts everywhere.
+      for (const int end = i + c.on_observer[i]; i < end; ++i) {
+        Doubles chord;
+        splat(c.chord[i], chord);
+        for (int b = 0; b < ahead; ++b) sum[b] = chord + sum[b];
+      }
+      if (i == c.n) break;
+    }
+    const Doubles* q = dist_sq + c.centre_of[i] * ahead;
+    const Masks* in_front = front + c.centre_of[i] * ahead;
+    if (c.chord[i] >= 0) {
+      Doubles chord;
+      splat(c.chord[i], chord);
+      for (int b = 0; b < ahead; ++b) {
+        const Doubles next = chord + sum[b];
+        select(in_front[b], next, sum[b], sum[b]);
+      }
+      continue;
+    }
+    Doubles r_sq;
+    splat(c.r_sq[i], r_sq);
+    Masks counts[lanes];
+    Masks some = {};
+    for (int b = 0; b < ahead; ++b) {
+      Masks meets;
+      compare<Compare::less_equal>(q[b], r_sq, meets);
+      counts[b] = in_front[b] & meets;
+      some |= counts[b];
+    }
+    if (!any(some)) continue;
+    for (int b = 0; b < ahead; ++b) {
+      Doubles root;
+      square_root(r_sq - q[b], root);
+      const Doubles next = 2 * root + sum[b];
+      select(counts[b], next, sum[b], sum[b]);
+    }
+  }
+  for (int b = 0; b < ahead; ++b) store(cover + from + b * BLOCK, sum[b]);
+}
+
 // The cover at t in [first, last), on block boundaries, of every circle of c
-// in file order, exactly as the formula computes it, into cover[t], with
-// proj, dist_sq and the front test once per centre and direction.
+// in file order, exactly as the formula computes it, into cover[t]: eight
+// blocks at a time, then fewer.
 void exact_shared(const Directions& dir, const SharedCentres& c, int first, int last,
                   double* cover) noexcept {
-  const Doubles zero{};
-  for (int t = first; t < last; t += BLOCK) {
-    Doubles sun_x, sun_y, length;
-    load(dir.sun_x + t, sun_x);
-    load(dir.sun_y + t, sun_y);
-    load(dir.length + t, length);
-    Doubles dist_sq[SHARED_CENTRES];
-    Masks front[SHARED_CENTRES];
-    for (int j = 0; j < c.centres; ++j) {
-      Doubles x, y, dist;
-      splat(c.x[j], x);
-      splat(c.y[j], y);
-      splat(c.dist[j], dist);
-      const Doubles proj = (x * sun_x + y * sun_y) / length;
-      dist_sq[j] = dist - proj * proj;
-      compare<Compare::less_equal>(zero, proj, front[j]);
-    }
-    Doubles sum = zero;
-    for (int i = 0; i < c.n; ++i) {
-      const int j = c.centre_of[i];
-      Doubles r_sq;
-      splat(c.r_sq[i], r_sq);
-      Masks meets;
-      compare<Compare::less_equal>(dist_sq[j], r_sq, meets);
-      const Masks counts = front[j] & meets;
-      if (!any(counts)) continue;
-      Doubles root;
-      square_root(r_sq - dist_sq[j], root);
-      Doubles next = 2 * root + sum;
-      select(counts, next, sum, sum);
-    }
-    store(cover + t, sum);
+  constexpr int most = 8;
+  Doubles dist_sq[MAX_N * most];
+  Masks front[MAX_N * most];
+  int from = first;
+  for (; last - from >= most * BLOCK; from += most * BLOCK) {
+    shared_blocks<most>(dir, c, from, cover, dist_sq, front);
   }
+  if (last - from >= 4 * BLOCK) {
+    shared_blocks<4>(dir, c, from, cover, dist_sq, front);
+    from += 4 * BLOCK;
+  }
+  if (last - from >= 2 * BLOCK) {
+    shared_blocks<2>(dir, c, from, cover, dist_sq, front);
+    from += 2 * BLOCK;
+  }
+  if (last - from >= BLOCK) shared_blocks<1>(dir, c, from, cover, dist_sq, front);
 }

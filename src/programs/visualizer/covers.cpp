@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "sweep/directions.h"
+#include "stages/directions.h"
 
 namespace kelvo::visualizer {
 namespace {

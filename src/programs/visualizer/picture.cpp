@@ -8,7 +8,7 @@
 #include "base/excerpt.h"
 #include "base/three_decimal.h"
 #include "core/judge.h"
-#include "sweep/directions.h"
+#include "stages/directions.h"
 
 namespace kelvo::visualizer {
 namespace {

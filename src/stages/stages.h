@@ -1,13 +1,12 @@
 // What the stages of the sweep hand each other: the circles set up as
 // arrays, the live blocks of directions, and the spans of windows left to
-// bound. The algorithm (sweep.cpp) and the kernels (kernels/) both work on
-// these.
+// bound. The algorithm (sweep/) and the kernels (kernels/) both work on
+// these, and sit above this folder.
 #pragma once
 
 #include <cstdint>
 
 #include "base/problem.h"
-#include "sweep/windows.h"
 
 namespace kelvo {
 
@@ -16,6 +15,13 @@ namespace kelvo {
 // block boundaries.
 inline constexpr int BLOCK = 4;
 inline constexpr int BLOCKS = DIRECTIONS / BLOCK;
+
+// A circle holds the observer deep inside when x*x + y*y <= r*r * this (as
+// the formula's doubles): then its chord test passes at every direction and
+// its chord barely changes (docs/sweep.md, P1, P3). The set-up marks such
+// circles (Setup::deep) and the half-plane step (sweep/half_planes.h) takes
+// them apart.
+inline constexpr double HALF_PLANE_DEPTH = 0x1p-12;
 
 // Circles are set up four at a time.
 inline constexpr int GROUP = 4;
@@ -85,19 +91,25 @@ struct Spans {
   alignas(32) std::int32_t last[2 * MAX_N + 8];
 };
 
-// Circles that share a few centres, for exact evaluation direction by
+// The circles grouped by centre, for exact evaluation direction by
 // direction: proj, dist_sq and the front test are the same for every circle
-// of a centre.
-inline constexpr int SHARED_CENTRES = 8;
-
+// of a centre, and computed once per centre.
 struct SharedCentres {
-  int centres;  // at most SHARED_CENTRES
-  double x[SHARED_CENTRES];
-  double y[SHARED_CENTRES];
-  double dist[SHARED_CENTRES];
+  int centres;  // at most MAX_N
+  double x[MAX_N];
+  double y[MAX_N];
+  double dist[MAX_N];
   int n;  // the circles, in file order
   std::int32_t centre_of[MAX_N];
   double r_sq[MAX_N];
+  // Invariant: chord[i] >= 0 only for a circle that counts exactly where its
+  // centre is in front and adds 2 * sqrt(r_sq[i]) = chord[i] wherever it
+  // counts (docs/sweep.md, X4); -1 for the others.
+  double chord[MAX_N];
+  int varying;  // the circles with chord -1
+  // How many circles from i on, in file order, sit on the observer: they
+  // count at every direction, each with its chord (X4).
+  std::int32_t on_observer[MAX_N];
 };
 
 }  // namespace kelvo

@@ -38,8 +38,4 @@ inline constexpr double HALF_PLANE_SAMPLES = DIRECTIONS / 4.0 - 2 * MARGIN_SAMPL
 // kernels skip the front test, for speed only (docs/sweep.md, F2).
 inline constexpr double NARROW_SAMPLES = DIRECTIONS / 4.0 - 20;
 
-// A circle holds the observer deep inside when x*x + y*y <= r*r * this (as
-// the formula's doubles); see sweep/half_planes.h.
-inline constexpr double HALF_PLANE_DEPTH = 0x1p-12;
-
 }  // namespace kelvo

@@ -1,4 +1,4 @@
-#include "sweep/directions.h"
+#include "stages/directions.h"
 
 #include <cmath>
 

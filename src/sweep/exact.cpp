@@ -1,0 +1,277 @@
+#include "sweep/exact.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+#include "sweep/half_planes.h"
+
+namespace kelvo {
+namespace {
+
+// The circles [g, g + 4) whose windows, [first, last) modulo 1440, meet the
+// directions [from, to), within 0..1440, as bits (bit k for circle g + k),
+// circles past n left out.
+unsigned windows_meeting(const Setup& s, int n, int g, int from, int to) noexcept {
+  unsigned bits = 0;
+  for (int k = 0; k < GROUP; ++k) {
+    const int first = s.first[g + k];
+    const int last = s.last[g + k];
+    const bool meets = ((first < to) & (last > from)) | (last > from + DIRECTIONS);
+    bits |= static_cast<unsigned>(meets) << k;
+  }
+  if (n - g < GROUP) bits &= (1U << (n - g)) - 1;
+  return bits;
+}
+
+// Runs run(first, last) over a window, split where it wraps past 1440.
+template <typename Run>
+void over_window(int first, int last, Run run) noexcept {
+  if (last <= DIRECTIONS) {
+    run(first, last);
+  } else {
+    run(first, DIRECTIONS);
+    run(0, last - DIRECTIONS);
+  }
+}
+
+// Runs of consecutive blocks: directions [first[r], last[r]).
+struct Runs {
+  int count = 0;
+  int first[BLOCKS];
+  int last[BLOCKS];
+};
+
+// The runs of the blocks of directions[0, count), which are in increasing
+// order.
+void runs_of(const int* directions, int count, Runs& runs) noexcept {
+  runs.count = 0;
+  for (int j = 0; j < count; ++j) {
+    const int from = directions[j] / BLOCK * BLOCK;
+    if (runs.count > 0 && runs.last[runs.count - 1] >= from) {
+      runs.last[runs.count - 1] = from + BLOCK;
+    } else {
+      runs.first[runs.count] = from;
+      runs.last[runs.count++] = from + BLOCK;
+    }
+  }
+}
+
+// Groups the circles of s by centre into c, in file order, through a small
+// table of the centres (linear probing), and gives each circle whose chord
+// is constant its chord (docs/sweep.md, X4).
+void group_by_centre(const Setup& s, int n, SharedCentres& c) noexcept {
+  constexpr int slots = 512;  // a power of two, above twice MAX_N
+  static_assert(slots >= 2 * MAX_N);
+  std::int16_t centre_at[slots];
+  for (std::int16_t& v : centre_at) v = -1;
+  c.centres = 0;
+  c.n = n;
+  c.varying = 0;
+  for (int i = 0; i < n; ++i) {
+    const double x = s.x[i];
+    const double y = s.y[i];
+    const auto hash =
+        static_cast<std::uint64_t>(static_cast<std::int64_t>(x)) * 0x9E3779B97F4A7C15U ^
+        static_cast<std::uint64_t>(static_cast<std::int64_t>(y)) * 0xC2B2AE3D27D4EB4FU;
+    auto slot = static_cast<int>(hash >> 55);  // 9 bits
+    while (centre_at[slot] >= 0 && !(c.x[centre_at[slot]] == x && c.y[centre_at[slot]] == y)) {
+      slot = (slot + 1) & (slots - 1);
+    }
+    if (centre_at[slot] < 0) {
+      const int j = c.centres++;
+      centre_at[slot] = static_cast<std::int16_t>(j);
+      c.x[j] = x;
+      c.y[j] = y;
+      c.dist[j] = s.dist[i];
+    }
+    c.centre_of[i] = centre_at[slot];
+    c.r_sq[i] = s.r_sq[i];
+    const bool constant = constant_chord(s.dist[i], s.r_sq[i]);
+    c.chord[i] = constant ? 2 * std::sqrt(s.r_sq[i]) : -1;
+    c.varying += constant ? 0 : 1;
+  }
+  for (int i = n - 1, run = 0; i >= 0; --i) {
+    run = s.dist[i] == 0 ? run + 1 : 0;
+    c.on_observer[i] = run;
+  }
+}
+
+// The work of the two ways of evaluating directions exactly, in rough units
+// of one vector operation: direction by direction over the circles grouped
+// by centre costs, per direction, a division per centre, a square root per
+// circle whose chord is not constant and an addition per circle; over the
+// windows, a division and a square root per (circle, direction) of a window.
+// Cost only: both are exact.
+constexpr int shared_cost_per_centre = 5;
+constexpr int shared_cost_per_varying = 4;
+constexpr int shared_cost_per_circle = 1;
+constexpr int window_cost_per_sample = 9;
+
+// The directions of the runs that each window holds, summed.
+int window_samples_in(const Setup& s, int n, const Runs& runs) noexcept {
+  std::int32_t before[DIRECTIONS + 1];  // directions of the runs below t
+  int count = 0;
+  int t = 0;
+  for (int r = 0; r < runs.count; ++r) {
+    for (; t < runs.first[r]; ++t) before[t] = count;
+    for (; t < runs.last[r]; ++t) before[t] = count++;
+  }
+  for (; t <= DIRECTIONS; ++t) before[t] = count;
+  int samples = 0;
+  for (int i = 0; i < n; ++i) {
+    over_window(s.first[i], s.last[i],
+                [&](int first, int last) { samples += before[last] - before[first]; });
+  }
+  return samples;
+}
+
+// The largest exact cover over the runs: each circle's window swept exactly
+// over them, in file order, or, when that is cheaper, every circle at every
+// direction of them, direction by direction, with the circles grouped by
+// centre.
+double exact_over_runs(const Directions& dir, const KernelTable& k, const Setup& s, int n,
+                       const Runs& runs) noexcept {
+  alignas(64) double cover[DIRECTIONS];
+  SharedCentres shared;
+  group_by_centre(s, n, shared);
+  int directions = 0;
+  for (int r = 0; r < runs.count; ++r) directions += runs.last[r] - runs.first[r];
+  const long shared_cost = static_cast<long>(directions) *
+                           (shared_cost_per_centre * shared.centres +
+                            shared_cost_per_varying * shared.varying + shared_cost_per_circle * n);
+  if (shared_cost <= static_cast<long>(window_cost_per_sample) * window_samples_in(s, n, runs)) {
+    for (int r = 0; r < runs.count; ++r)
+      k.exact_shared(dir, shared, runs.first[r], runs.last[r], cover);
+  } else {
+    for (int r = 0; r < runs.count; ++r) {
+      for (int t = runs.first[r]; t < runs.last[r]; ++t) cover[t] = 0;
+    }
+    for (int i = 0; i < n; ++i) {
+      const CircleTerms c = terms_at(s, i);
+      over_window(s.first[i], s.last[i], [&](int first, int last) {
+        for (int r = 0; r < runs.count; ++r) {
+          const int from = std::max(first, runs.first[r]);
+          const int to = std::min(last, runs.last[r]);
+          if (from < to) k.exact(dir, c, from, to, cover);
+        }
+      });
+    }
+  }
+  double best = 0;
+  for (int r = 0; r < runs.count; ++r) {
+    for (int t = runs.first[r]; t < runs.last[r]; ++t) best = std::max(best, cover[t]);
+  }
+  return best;
+}
+
+// The plain sweep: every circle of s exactly over its whole window, in file
+// order, into cover.
+void add_exact(const Directions& dir, const KernelTable& k, const Setup& s, int n,
+               double* cover) noexcept {
+  for (int i = 0; i < n; ++i) {
+    const CircleTerms c = terms_at(s, i);
+    over_window(s.first[i], s.last[i],
+                [&](int first, int last) { k.exact(dir, c, first, last, cover); });
+  }
+}
+
+double largest(const double* cover) noexcept {
+  double best = 0;
+  for (int t = 0; t < DIRECTIONS; ++t) {
+    if (cover[t] > best) best = cover[t];
+  }
+  return best;
+}
+
+// With bounds, the candidates are evaluated exactly; when they would need
+// more than this many window tests (count * n) per window sample, the exact
+// sweep of every window is cheaper. Cost only: both are exact (X3).
+constexpr int exact_per_sample_limit = 2;
+
+// Candidates at least this many are evaluated over their blocks' runs,
+// fewer one block or direction at a time.
+constexpr int candidates_for_runs = 64;
+
+}  // namespace
+
+double exact_cover_at(const Directions& dir, const Setup& s, int n, int t) noexcept {
+  const double sun_x = dir.sun_x[t];
+  const double sun_y = dir.sun_y[t];
+  const double length = dir.length[t];
+  double cover = 0;
+  for (int g = 0; g < n; g += GROUP) {
+    for (unsigned bits = windows_meeting(s, n, g, t, t + 1); bits != 0; bits &= bits - 1) {
+      const int i = g + std::countr_zero(bits);
+      const double proj = (s.x[i] * sun_x + s.y[i] * sun_y) / length;
+      if (proj < 0) continue;
+      const double dist_sq = s.dist[i] - proj * proj;
+      if (dist_sq > s.r_sq[i]) continue;
+      cover = 2 * std::sqrt(s.r_sq[i] - dist_sq) + cover;
+    }
+  }
+  return cover;
+}
+
+// The exact kernel over the block for each circle whose window meets it, in
+// file order: one pass over the windows for four directions.
+double exact_block_best(const Directions& dir, const KernelTable& k, const Setup& s, int n,
+                        int b) noexcept {
+  const int from = BLOCK * b;
+  alignas(64) double cover[DIRECTIONS];  // only [from, from + 4) is used
+  for (int t = from; t < from + BLOCK; ++t) cover[t] = 0;
+  for (int g = 0; g < n; g += GROUP) {
+    for (unsigned bits = windows_meeting(s, n, g, from, from + BLOCK); bits != 0;
+         bits &= bits - 1) {
+      k.exact(dir, terms_at(s, g + std::countr_zero(bits)), from, from + BLOCK, cover);
+    }
+  }
+  return std::max(std::max(cover[from], cover[from + 1]),
+                  std::max(cover[from + 2], cover[from + 3]));
+}
+
+double exact_sweep(const Directions& dir, const KernelTable& k, const Setup& s, int n) noexcept {
+  alignas(64) double cover[DIRECTIONS] = {};
+  add_exact(dir, k, s, n, cover);
+  return largest(cover);
+}
+
+double exact_sweep(const Directions& dir, const KernelTable& k,
+                   std::span<const Circle> circles) noexcept {
+  alignas(64) double cover[DIRECTIONS] = {};
+  Setup s;
+  for (std::size_t i = 0; i < circles.size(); i += MAX_N) {
+    const int n = static_cast<int>(std::min<std::size_t>(MAX_N, circles.size() - i));
+    k.set_up(circles.data() + i, n, BLOCK, s);
+    add_exact(dir, k, s, n, cover);
+  }
+  return largest(cover);
+}
+
+// Over the runs of the directions' blocks when they are many; otherwise a
+// block that holds two or more of them is evaluated whole, four directions
+// at a time, and a lone direction by itself. When they would take more
+// window tests than the exact sweep of every window takes samples, that
+// sweep instead.
+double exact_best_of(const Directions& dir, const KernelTable& k, const Setup& s, int n,
+                     const int* directions, int count) noexcept {
+  if (count * n > exact_per_sample_limit * s.samples) return exact_sweep(dir, k, s, n);
+  if (count >= candidates_for_runs) {
+    Runs runs;
+    runs_of(directions, count, runs);
+    return exact_over_runs(dir, k, s, n, runs);
+  }
+  double best = 0;
+  for (int j = 0; j < count;) {
+    const int block = directions[j] / BLOCK;
+    int next = j + 1;
+    while (next < count && directions[next] / BLOCK == block) ++next;
+    const double cover = next - j >= 2 ? exact_block_best(dir, k, s, n, block)
+                                       : exact_cover_at(dir, s, n, directions[j]);
+    best = std::max(best, cover);
+    j = next;
+  }
+  return best;
+}
+}  // namespace kelvo

@@ -1,0 +1,38 @@
+// Exact evaluation: covers computed exactly as the formula computes them,
+// at one direction, at the four of a block, over the candidates of a case,
+// or at every direction of every window. Why each is exact: docs/sweep.md,
+// "Exactness of the kernels" and "Exact evaluation and the fallback".
+#pragma once
+
+#include <span>
+
+#include "base/problem.h"
+#include "kernels/kernels.h"
+#include "stages/directions.h"
+#include "stages/stages.h"
+
+namespace kelvo {
+
+// The cover of direction t, exactly as the formula computes it: the circles
+// of s (circles [0, n)) in file order, skipping those whose window does not
+// hold t (they add nothing there).
+double exact_cover_at(const Directions& dir, const Setup& s, int n, int t) noexcept;
+
+// The largest cover among the four directions of block b, each exactly as
+// the formula computes it.
+double exact_block_best(const Directions& dir, const KernelTable& k, const Setup& s, int n,
+                        int b) noexcept;
+
+// The largest exact cover among directions[0, count), which are in
+// increasing order, or the answer itself (at least as large) when the exact
+// sweep of every window is cheaper than evaluating them.
+double exact_best_of(const Directions& dir, const KernelTable& k, const Setup& s, int n,
+                     const int* directions, int count) noexcept;
+
+// The answer by the exact sweep of every window: of circles [0, n) of s, or
+// of any number of circles, MAX_N at a time.
+double exact_sweep(const Directions& dir, const KernelTable& k, const Setup& s, int n) noexcept;
+double exact_sweep(const Directions& dir, const KernelTable& k,
+                   std::span<const Circle> circles) noexcept;
+
+}  // namespace kelvo
