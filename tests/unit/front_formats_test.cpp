@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/xml_text.h"
 #include "front/arguments.h"
 #include "front/judgement.h"
 #include "front/messages.h"
@@ -148,8 +149,8 @@ TEST(CheckerConvention, ExitStatusesAndOutcomes) {
 }
 
 TEST(CheckerConvention, XmlResult) {
-  EXPECT_EQ(checker::xml_escape("a<b>&\"c\"'d'"), "a&lt;b&gt;&amp;&quot;c&quot;&apos;d&apos;");
-  EXPECT_EQ(checker::xml_escape("plain text"), "plain text");
+  EXPECT_EQ(xml_escape("a<b>&\"c\"'d'"), "a&lt;b&gt;&amp;&quot;c&quot;&apos;d&apos;");
+  EXPECT_EQ(xml_escape("plain text"), "plain text");
   EXPECT_EQ(checker::result_text(checker::exit_wrong_answer, "x < y", true),
             "<?xml version=\"1.0\" encoding=\"windows-1251\"?><result outcome = "
             "\"wrong-answer\">x &lt; y</result>\n");

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "base/xml_text.h"
 #include "front/messages.h"
 
 namespace kelvo::front::checker {
@@ -51,32 +52,6 @@ std::string_view outcome_name(int exit_status) noexcept {
     default:
       return "fail";
   }
-}
-
-std::string xml_escape(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&apos;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
 }
 
 std::string result_text(int exit_status, std::string_view message, bool appes) {

@@ -68,9 +68,6 @@ Parsed parse_arguments(Arguments args);
 // testlib's outcome names.
 std::string_view outcome_name(int exit_status) noexcept;
 
-// `text` escaped for XML character data and attribute values.
-std::string xml_escape(std::string_view text);
-
 // The result file's text: the message and a line end, or, with -appes,
 // testlib's XML result document.
 std::string result_text(int exit_status, std::string_view message, bool appes);

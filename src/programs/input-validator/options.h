@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/exit_statuses.h"
 #include "programs/input-validator/case_layout.h"
 
 namespace kelvo::input_validator {
@@ -14,7 +15,7 @@ namespace kelvo::input_validator {
 // The ICPC problem package format's exit statuses, and testlib's (Polygon).
 inline constexpr int exit_valid = 42;
 inline constexpr int exit_invalid = 43;
-inline constexpr int exit_usage = 64;
+inline constexpr int exit_usage = exit_statuses::usage;
 inline constexpr int exit_polygon_valid = 0;
 inline constexpr int exit_polygon_invalid = 3;  // testlib's "fail", its validators' status
 

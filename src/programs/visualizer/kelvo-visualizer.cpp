@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/exit_statuses.h"
 #include "front/stdio_files.h"
 #include "io/files.h"
 #include "programs/visualizer/collect.h"
@@ -47,7 +48,7 @@ constexpr std::string_view usage_text =
 
 constexpr int exit_written = 0;
 constexpr int exit_unwritten = 1;
-constexpr int exit_usage = 64;
+constexpr int exit_usage = kelvo::exit_statuses::usage;
 
 // Writes `svg` to `path` (never through a link, nor into a file with
 // another name); "-" is standard output.

@@ -7,6 +7,7 @@
 
 #include "base/excerpt.h"
 #include "base/three_decimal.h"
+#include "base/xml_text.h"
 #include "core/judge.h"
 #include "stages/directions.h"
 
@@ -37,27 +38,7 @@ std::string px(double v) {
 // Text made safe for the picture: printable ASCII with the XML specials
 // replaced.
 std::string text(std::string_view raw, std::size_t most = 64) {
-  const std::string safe = excerpt(raw, most);
-  std::string out;
-  for (const char c : safe) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
+  return xml_escape(excerpt(raw, most));
 }
 
 std::string decimal3(double v) {
