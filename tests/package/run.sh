@@ -77,19 +77,12 @@ for c in g++-11 g++-12 clang++-13 clang++-14 clang++-15 clang++-16; do
 done
 ((${#compilers[@]} > 0)) || compilers=("$gxx")
 
-# -march=native for each compiler. clang 13's back end does not finish the
-# SSE2 kernels' set-up for a processor with AVX-512VL (docs/compilers.md): it
-# gets -march=haswell (AVX2 and FMA) instead.
-native() {  # COMPILER
-  if [[ $1 == clang++-13 ]]; then echo "-march=haswell"; else echo "-march=native"; fi
-}
-
 # Every build, as name:program:command, compiled in parallel,
 # KELVO_PACKAGE_JOBS at a time (default: the processors).
 builds=()
 for c in "${compilers[@]}"; do
   for p in "${packaged[@]}"; do
-    builds+=("$p-$c:$p:$c -O2 -std=c++20" "$p-$c-native:$p:$c -O2 -std=gnu++20 $(native "$c")")
+    builds+=("$p-$c:$p:$c -O2 -std=c++20" "$p-$c-native:$p:$c -O2 -std=gnu++20 -march=native")
   done
 done
 builds+=("validator-problemtools:validator:$gxx -g -O2 -std=gnu++23 -static"
@@ -100,19 +93,17 @@ builds+=("validator-problemtools:validator:$gxx -g -O2 -std=gnu++23 -static"
   "checker-ejudge:checker-ejudge:$gxx -O2 -std=c++20 -DEJUDGE")
 
 # The flags that would change the expected answers' bits, with -march=native
-# (so that fused multiply-adds exist; clang 13 -march=haswell, see above),
-# each program under each compiler in turn: each build is refused
-# at compile time, or its program ends every judgement in a judge error, or
-# it gives the exact answers.
+# (so that fused multiply-adds exist), each program under each compiler in
+# turn: each build is refused at compile time, or its program ends every
+# judgement in a judge error, or it gives the exact answers.
 refused_flags=(-ffp-contract=fast -funsafe-math-optimizations -ffast-math -Ofast -mfpmath=387 -O3)
 flag_builds=()
 k=0
 for c in "${compilers[@]}"; do
-  march=$(native "$c")
   for f in "${refused_flags[@]}"; do
     p=${packaged[k % ${#packaged[@]}]}
     k=$((k + 1))
-    flag_builds+=("flag$k-$p-$c:$p:$c -O2 -std=gnu++20 $march $f")
+    flag_builds+=("flag$k-$p-$c:$p:$c -O2 -std=gnu++20 -march=native $f")
   done
 done
 

@@ -77,6 +77,18 @@ template <int... lane>
 #endif
 }
 
+// A mask's lanes (all ones or zero) as 32-bit integers. On such lanes the
+// shift changes nothing: it keeps clang 13's instruction selection from
+// looping forever where AVX-512VL is on (clang 16 gives the same instructions
+// with or without it). GCC would spend shifts on it under SSE2.
+[[gnu::always_inline]] inline Ints mask_ints(const Masks& m) noexcept {
+#if defined(__clang__)
+  return __builtin_convertvector(m >> 32, Ints);
+#else
+  return __builtin_convertvector(m, Ints);
+#endif
+}
+
 // The fields of circles c[i..i+4) as vectors; past n, the last circle
 // again. A whole group is read as three vectors of its twelve integers.
 [[gnu::always_inline]] inline void load_group(const Circle* c, int i, int n, Ints& x, Ints& y,
@@ -232,7 +244,7 @@ void set_up(const Circle* c, int n, int align, Setup& s) noexcept {
     const Ints high = __builtin_convertvector(centre + half + 4096.0, Ints) - 4096;
     Ints first = low & -align;
     Ints last = (high + align) & -align;
-    const Ints full = __builtin_convertvector(origin, Ints) | (last - first > DIRECTIONS - 1);
+    const Ints full = mask_ints(origin) | (last - first > DIRECTIONS - 1);
     const Ints wrap = (first < 0) & DIRECTIONS;
     first = ~full & (first + wrap);
     last = (full & DIRECTIONS) | (~full & (last + wrap));
@@ -241,13 +253,13 @@ void set_up(const Circle* c, int n, int align, Setup& s) noexcept {
     samples += (last - first) & valid;
     Masks narrow;
     compare<Compare::less_equal>(half, zero + NARROW_SAMPLES, narrow);
-    const Ints narrow_lanes = __builtin_convertvector(narrow, Ints) & ~full & 1;
+    const Ints narrow_lanes = mask_ints(narrow) & ~full & 1;
     __builtin_memcpy(s.narrow + i, &narrow_lanes, sizeof narrow_lanes);
     // Deep, on the rounded squares: a first choice, which the half-plane
     // step confirms on the formula's doubles.
     Masks deep;
     compare<Compare::less_equal>(dist, r_sq * HALF_PLANE_DEPTH, deep);
-    const Ints deep_lanes = __builtin_convertvector(deep, Ints) & valid & 1;
+    const Ints deep_lanes = mask_ints(deep) & valid & 1;
     __builtin_memcpy(s.deep + i, &deep_lanes, sizeof deep_lanes);
     deep_samples += (last - first) & -deep_lanes;
   }
