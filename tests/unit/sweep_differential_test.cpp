@@ -446,6 +446,26 @@ TEST(SweepDifferential, AntipodalPairsAmongCirclesOnTheObserver) {
   }
 }
 
+// Two centres with the same x whose other coordinate differs, (60, 80) and
+// (60, -513) or (60, 673), fall on the same slot of exact evaluation's table
+// of centres: each must keep its own proj and dist_sq. Among circles on the
+// observer, with the two deep and far enough out for their chords to vary.
+TEST(SweepDifferential, CentresThatShareTheirSlot) {
+  Rng rng(18);
+  for (const int other_y : {-513, 673}) {
+    for (int i = 0; i < 8; ++i) {
+      std::vector<Circle> circles = antipodal(rng, 2, 100, MAX_N - 2, true, false);
+      const int r = uniform(rng, INT32_MAX - (1 << 20), INT32_MAX);
+      circles.insert(circles.begin() + uniform(rng, 0, static_cast<int>(circles.size())),
+                     Circle{60, 80, r});
+      circles.insert(circles.begin() + uniform(rng, 0, static_cast<int>(circles.size())),
+                     Circle{60, other_y, r - uniform(rng, 0, 1000)});
+      expect_same_bits(circles, "centres (60, 80) and (60, " + std::to_string(other_y) +
+                                    "), case " + std::to_string(i));
+    }
+  }
+}
+
 // A few mirror pairs of deep circles with radii near 2^31 among many circles
 // that hold the observer but not deeply, or among small scattered ones: the
 // deep circles hold a small share of the windows but most of the bounds'
