@@ -10,7 +10,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$root/build-fuzz"}
 shift || true
 seconds=${KELVO_FUZZ_SECONDS:-60}
-targets=(fuzz_case_reader fuzz_answer_reader fuzz_whole_run)
+targets=(fuzz_case_reader fuzz_answer_reader fuzz_whole_run fuzz_visualizer)
 
 KELVO_FUZZ=1 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ \
