@@ -88,7 +88,7 @@ out=$(cd "$out" && pwd)
 single_files=()
 while read -r name folder; do
   single_files+=("$name programs/$folder/$name.cpp")
-done < <(awk '!/^#/ && NF && $4 == "yes" { print $1, $2 }' "$src/programs/programs.list")
+done < <(source "$root/scripts/programs.sh" && kelvo_packaged_programs)
 single_files+=("kelvo-accepted programs/expected/kelvo-accepted.cpp")
 
 # The sources of a program: its entry point and, for every project header

@@ -28,6 +28,18 @@ kelvo_judging_programs() {
   kelvo_program_rows | awk '$5 != "-" && $10 != "-" { print $2 }'
 }
 
+# The programs scripts/package.sh writes as single files, as NAME FOLDER
+# lines.
+kelvo_packaged_programs() {
+  kelvo_program_rows | awk '$4 == "yes" { print $1, $2 }'
+}
+
+# The folders of the packaged programs that judge (a status for CORRECT!):
+# those the package test builds and runs on every compiler.
+kelvo_packaged_judging_programs() {
+  kelvo_program_rows | awk '$4 == "yes" && $5 != "-" { print $2 }'
+}
+
 # FOLDER's exit status for kelvo-verifier's exit status VERDICT (0 CORRECT!,
 # 1 WRONG OUTPUT, 2 PRESENTATION ERROR, 3 JUDGE ERROR).
 kelvo_program_status() {  # FOLDER VERDICT

@@ -32,9 +32,9 @@ fail() {
   failures=$((failures + 1))
 }
 gxx=${KELVO_PACKAGE_CXX:-g++}
-# The folders of the programs that package.sh writes as single files,
-# kelvo-FOLDER.cpp (src/programs/programs.list).
-mapfile -t packaged < <(awk '!/^#/ && NF && $4 == "yes" && $5 != "-" { print $2 }' "$root/src/programs/programs.list")
+# The folders of the judging programs that package.sh writes as single
+# files, kelvo-FOLDER.cpp (src/programs/programs.list).
+mapfile -t packaged < <(source "$root/scripts/programs.sh" && kelvo_packaged_judging_programs)
 
 out="$scratch/out"
 "$root/scripts/package.sh" --build "$build" "$out" >/dev/null
