@@ -5,7 +5,8 @@
 // missing answer, or else case 1), with the literal expected answer and
 // its circles as read; the largest of the covers drawn is that expected
 // answer, bit for bit; every picture (the case, its sheet, a notice) is
-// printable ASCII under its bound, one <svg> element that fetches nothing.
+// a safe picture under its bound (svg_check.h): nothing an input holds, the
+// team's answer quoted, can become markup or fetch anything.
 
 #include <algorithm>
 #include <bit>
@@ -22,6 +23,7 @@
 #include "programs/visualizer/collect.h"
 #include "programs/visualizer/covers.h"
 #include "programs/visualizer/picture.h"
+#include "svg_check.h"
 
 namespace {
 
@@ -29,14 +31,8 @@ using namespace kelvo;
 namespace vis = kelvo::visualizer;
 
 void check_picture(const std::string& svg, std::size_t bound) {
-  KELVO_CHECK(svg.size() <= bound);
-  KELVO_CHECK(svg.rfind("<svg xmlns=\"http://www.w3.org/2000/svg\"", 0) == 0);
-  KELVO_CHECK(svg.size() >= 7 && svg.compare(svg.size() - 7, 7, "</svg>\n") == 0);
-  // Text from an input has its quotes escaped: no attribute can come of it.
-  KELVO_CHECK(svg.find("href=\"") == std::string::npos);
-  KELVO_CHECK(svg.find("<svg", 1) == std::string::npos);
-  KELVO_CHECK(std::all_of(svg.begin(), svg.end(),
-                          [](char c) { return c == '\n' || (c >= ' ' && c <= '~'); }));
+  const std::string fault = kelvo::testing::svg_fault(svg, bound);
+  if (!fault.empty()) fuzz::property_failed(fault.c_str(), __FILE__, __LINE__);
 }
 
 }  // namespace

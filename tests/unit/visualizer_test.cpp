@@ -17,6 +17,7 @@
 #include "programs/visualizer/collect.h"
 #include "programs/visualizer/covers.h"
 #include "programs/visualizer/picture.h"
+#include "svg_check.h"
 #include "sweep/sweep.h"
 
 namespace kelvo::visualizer {
@@ -185,22 +186,58 @@ TEST(VisualizerChoice, CaseNumberAndSheet) {
   }
 }
 
-// Every picture of the worst shapes stays under its bound, holds nothing
-// to fetch, and is well-formed enough that every element opened is closed.
+// Every picture of the worst shapes stays under its bound and is safe and
+// self-contained (svg_check.h).
 void expect_safe(const std::string& svg, std::size_t bound) {
-  EXPECT_LE(svg.size(), bound);
-  EXPECT_EQ(svg.rfind("<svg xmlns=\"http://www.w3.org/2000/svg\"", 0), 0U);
-  EXPECT_EQ(svg.find("href=\""), std::string::npos);
-  EXPECT_EQ(svg.find("<script"), std::string::npos);
-  EXPECT_EQ(svg.find("@import"), std::string::npos);
-  EXPECT_EQ(svg.find("@font-face"), std::string::npos);
-  for (std::size_t at = svg.find("url("); at != std::string::npos; at = svg.find("url(", at + 1)) {
-    EXPECT_EQ(svg.compare(at, 5, "url(#"), 0);
+  EXPECT_EQ(kelvo::testing::svg_fault(svg, bound), "");
+}
+
+// The check itself: each picture below is unsafe in one way, and is flagged;
+// the first is safe, though the team wrote href= and the label quotes it.
+TEST(VisualizerPictures, SafetyCheckFlagsEachFault) {
+  const std::string head = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"9\">\n";
+  const std::string tail = "</svg>\n";
+  struct Row {
+    std::string body;
+    bool safe;
+  };
+  const Row rows[] = {
+      {"<text x=\"1\">\"href=\" is not a number &quot;&lt;&amp;</text>\n", true},
+      {"<g clip-path=\"url(#map-clip)\"><rect x=\"1\"/></g>\n", true},
+      {"<text x=\"1\" href=\"u\">a</text>\n", false},
+      {"<a href=\"http://x\">a</a>\n", false},
+      {"<g clip-path=\"url(http://x/y)\"></g>\n", false},
+      {"<rect x=\"nan\"/>\n", false},
+      {"<rect x=\"-inf\"/>\n", false},
+      {"<g><rect x=\"1\"/>\n", false},
+      {"<g></text>\n", false},
+      {"<text x=\"1\">a &nbsp; b</text>\n", false},
+      {"<text x=\"1\" y=\"2\"onload=\"f()\">a</text>\n", false},
+      {"<text x=\"1\">a\tb</text>\n", false},
+      {"<svg xmlns=\"http://www.w3.org/2000/svg\"></svg>\n", false},
+  };
+  for (const Row& row : rows) {
+    const std::string fault = kelvo::testing::svg_fault(head + row.body + tail, 4096);
+    EXPECT_EQ(fault.empty(), row.safe) << row.body << " -> " << fault;
   }
-  EXPECT_EQ(svg.find("nan"), std::string::npos);
-  EXPECT_EQ(svg.find("inf"), std::string::npos);
-  for (const char c : svg) EXPECT_TRUE(c == '\n' || (c >= ' ' && c <= '~'));
-  EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
+  EXPECT_NE(kelvo::testing::svg_fault(head + tail, head.size() + tail.size() - 1), "");
+  EXPECT_NE(kelvo::testing::svg_fault(head + tail + "<g></g>\n", 4096), "");
+}
+
+// A team output whose only token is href=: the label quotes it, and the
+// picture stays safe.
+TEST(VisualizerPictures, QuotedTeamTokenStaysText) {
+  const std::vector<Circle> c = {{-6, 0, 6}};
+  const Covers covers = direction_covers(c);
+  CaseView v;
+  v.id = 1;
+  v.circles = c;
+  v.count = 1;
+  v.covers = &covers;
+  v.expected = best_cover(c);
+  v.answer_kind = AnswerKind::missing;
+  v.written = "href=";
+  expect_safe(draw_case(v), case_picture_bound);
 }
 
 TEST(VisualizerPictures, BoundedAndSelfContained) {
