@@ -92,21 +92,31 @@ struct Spans {
 };
 
 // The circles grouped by centre, for exact evaluation direction by
-// direction: proj, dist_sq and the front test are the same for every circle
-// of a centre, and computed once per centre.
+// direction. A centre and its mirror image through the observer share one
+// entry: proj, dist_sq and the front test are computed once per entry, and
+// the mirror image's proj is -proj (docs/sweep.md, X5). Circles of one entry
+// and one r_sq whose chord varies share one chord: a square root per chord,
+// not per circle.
 struct SharedCentres {
-  int centres;  // at most MAX_N
+  int centres;  // at most MAX_N; (x, y) has x > 0, or x == 0 and y >= 0
   double x[MAX_N];
   double y[MAX_N];
   double dist[MAX_N];
   int n;  // the circles, in file order
-  std::int32_t centre_of[MAX_N];
-  double r_sq[MAX_N];
+  // 2 * its centre's entry, plus 1 where the circle's centre is the mirror
+  // image (-x, -y): it counts where proj <= 0 rather than 0 <= proj.
+  std::int32_t side_of[MAX_N];
   // Invariant: chord[i] >= 0 only for a circle that counts exactly where its
-  // centre is in front and adds 2 * sqrt(r_sq[i]) = chord[i] wherever it
+  // centre is in front and adds 2 * sqrt(r_sq) = chord[i] wherever it
   // counts (docs/sweep.md, X4); -1 for the others.
   double chord[MAX_N];
-  int varying;  // the circles with chord -1
+  // The shared chords of the others, ordered by entry: chord_of[i] for
+  // circle i (-1 for a constant chord); entry j's are [chord_first[j],
+  // chord_first[j + 1]), each with its r_sq.
+  std::int32_t chord_of[MAX_N];
+  int chords;
+  std::int32_t chord_first[MAX_N + 1];
+  double chord_r_sq[MAX_N];
   // How many circles from i on, in file order, sit on the observer: they
   // count at every direction, each with its chord (X4).
   std::int32_t on_observer[MAX_N];

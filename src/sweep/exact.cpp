@@ -58,54 +58,45 @@ void runs_of(const int* directions, int count, Runs& runs) noexcept {
   }
 }
 
-// Groups the circles of s by centre into c, in file order, through a small
-// table of the centres (linear probing), and gives each circle whose chord
-// is constant its chord (docs/sweep.md, X4).
-void group_by_centre(const Setup& s, int n, SharedCentres& c) noexcept {
-  constexpr int slots = 512;  // a power of two, above twice MAX_N
+// A small table of keys (linear probing) into the order of their first
+// appearance: `slots` entries, a power of two above twice MAX_N.
+class FirstSeen {
+ public:
+  static constexpr int slots = 512;
   static_assert(slots >= 2 * MAX_N);
-  std::int16_t centre_at[slots];
-  for (std::int16_t& v : centre_at) v = -1;
-  c.centres = 0;
-  c.n = n;
-  c.varying = 0;
-  for (int i = 0; i < n; ++i) {
-    const double x = s.x[i];
-    const double y = s.y[i];
-    const auto hash =
-        static_cast<std::uint64_t>(static_cast<std::int64_t>(x)) * 0x9E3779B97F4A7C15U ^
-        static_cast<std::uint64_t>(static_cast<std::int64_t>(y)) * 0xC2B2AE3D27D4EB4FU;
+
+  FirstSeen() noexcept {
+    for (std::int16_t& v : at_) v = -1;
+  }
+
+  // The index of the key that `same(k)` finds equal among those seen, in
+  // the slot chain from `hash`, or a new index `count` (then counted).
+  template <typename Same>
+  int find(std::uint64_t hash, int& count, Same same) noexcept {
     auto slot = static_cast<int>(hash >> 55);  // 9 bits
-    while (centre_at[slot] >= 0 && !(c.x[centre_at[slot]] == x && c.y[centre_at[slot]] == y)) {
-      slot = (slot + 1) & (slots - 1);
-    }
-    if (centre_at[slot] < 0) {
-      const int j = c.centres++;
-      centre_at[slot] = static_cast<std::int16_t>(j);
-      c.x[j] = x;
-      c.y[j] = y;
-      c.dist[j] = s.dist[i];
-    }
-    c.centre_of[i] = centre_at[slot];
-    c.r_sq[i] = s.r_sq[i];
-    const bool constant = constant_chord(s.dist[i], s.r_sq[i]);
-    c.chord[i] = constant ? 2 * std::sqrt(s.r_sq[i]) : -1;
-    c.varying += constant ? 0 : 1;
+    while (at_[slot] >= 0 && !same(at_[slot])) slot = (slot + 1) & (slots - 1);
+    if (at_[slot] < 0) at_[slot] = static_cast<std::int16_t>(count++);
+    return at_[slot];
   }
-  for (int i = n - 1, run = 0; i >= 0; --i) {
-    run = s.dist[i] == 0 ? run + 1 : 0;
-    c.on_observer[i] = run;
-  }
+
+ private:
+  std::int16_t at_[slots];
+};
+
+std::uint64_t hash_of(std::int64_t a, std::int64_t b) noexcept {
+  return static_cast<std::uint64_t>(a) * 0x9E3779B97F4A7C15U ^
+         static_cast<std::uint64_t>(b) * 0xC2B2AE3D27D4EB4FU;
 }
+
 
 // The work of the two ways of evaluating directions exactly, in rough units
 // of one vector operation: direction by direction over the circles grouped
-// by centre costs, per direction, a division per centre, a square root per
-// circle whose chord is not constant and an addition per circle; over the
-// windows, a division and a square root per (circle, direction) of a window.
-// Cost only: both are exact.
+// by centre costs, per direction, a division per entry, a square root per
+// shared chord and an addition per circle; over the windows, a division and
+// a square root per (circle, direction) of a window. Cost only: both are
+// exact.
 constexpr int shared_cost_per_centre = 5;
-constexpr int shared_cost_per_varying = 4;
+constexpr int shared_cost_per_chord = 4;
 constexpr int shared_cost_per_circle = 1;
 constexpr int window_cost_per_sample = 9;
 
@@ -140,7 +131,7 @@ double exact_over_runs(const Directions& dir, const KernelTable& k, const Setup&
   for (int r = 0; r < runs.count; ++r) directions += runs.last[r] - runs.first[r];
   const long shared_cost = static_cast<long>(directions) *
                            (shared_cost_per_centre * shared.centres +
-                            shared_cost_per_varying * shared.varying + shared_cost_per_circle * n);
+                            shared_cost_per_chord * shared.chords + shared_cost_per_circle * n);
   if (shared_cost <= static_cast<long>(window_cost_per_sample) * window_samples_in(s, n, runs)) {
     for (int r = 0; r < runs.count; ++r)
       k.exact_shared(dir, shared, runs.first[r], runs.last[r], cover);
@@ -195,6 +186,66 @@ constexpr int exact_per_sample_limit = 2;
 constexpr int candidates_for_runs = 64;
 
 }  // namespace
+
+// In file order; of a centre and its mirror image (-x, -y), the one with
+// x > 0 (or x == 0, y >= 0) is kept (X5).
+void group_by_centre(const Setup& s, int n, SharedCentres& c) noexcept {
+  FirstSeen centres;
+  FirstSeen chords;
+  std::int32_t entry_of_chord[MAX_N];
+  double r_sq_of_chord[MAX_N];
+  c.centres = 0;
+  c.n = n;
+  c.chords = 0;
+  for (int i = 0; i < n; ++i) {
+    const bool mirrored = s.x[i] < 0 || (s.x[i] == 0 && s.y[i] < 0);
+    // Exact: the coordinates are integers below 2^31 in magnitude.
+    const double x = mirrored ? -s.x[i] : s.x[i];
+    const double y = mirrored ? -s.y[i] : s.y[i];
+    const int before = c.centres;
+    const int j = centres.find(hash_of(static_cast<std::int64_t>(x), static_cast<std::int64_t>(y)),
+                               c.centres, [&](int k) { return c.x[k] == x && c.y[k] == y; });
+    if (j == before) {
+      c.x[j] = x;
+      c.y[j] = y;
+      c.dist[j] = s.dist[i];
+    }
+    c.side_of[i] = 2 * j + (mirrored ? 1 : 0);
+    const double r_sq = s.r_sq[i];
+    const bool constant = constant_chord(s.dist[i], r_sq);
+    c.chord[i] = constant ? 2 * std::sqrt(r_sq) : -1;
+    c.chord_of[i] = -1;
+    if (constant) continue;
+    const int first_seen = c.chords;
+    const int g = chords.find(hash_of(j, std::bit_cast<std::int64_t>(r_sq)), c.chords, [&](int k) {
+      return entry_of_chord[k] == j && r_sq_of_chord[k] == r_sq;
+    });
+    if (g == first_seen) {
+      entry_of_chord[g] = j;
+      r_sq_of_chord[g] = r_sq;
+    }
+    c.chord_of[i] = g;
+  }
+  // The chords ordered by entry (a counting sort), so that each entry's
+  // are computed right after its proj.
+  for (int j = 0; j <= c.centres; ++j) c.chord_first[j] = 0;
+  for (int g = 0; g < c.chords; ++g) ++c.chord_first[entry_of_chord[g] + 1];
+  for (int j = 0; j < c.centres; ++j) c.chord_first[j + 1] += c.chord_first[j];
+  std::int32_t next[MAX_N];
+  std::int32_t placed[MAX_N];
+  for (int j = 0; j < c.centres; ++j) next[j] = c.chord_first[j];
+  for (int g = 0; g < c.chords; ++g) {
+    placed[g] = next[entry_of_chord[g]]++;
+    c.chord_r_sq[placed[g]] = r_sq_of_chord[g];
+  }
+  for (int i = 0; i < n; ++i) {
+    if (c.chord_of[i] >= 0) c.chord_of[i] = placed[c.chord_of[i]];
+  }
+  for (int i = n - 1, run = 0; i >= 0; --i) {
+    run = s.dist[i] == 0 ? run + 1 : 0;
+    c.on_observer[i] = run;
+  }
+}
 
 double exact_cover_at(const Directions& dir, const Setup& s, int n, int t) noexcept {
   const double sun_x = dir.sun_x[t];

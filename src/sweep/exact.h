@@ -23,6 +23,11 @@ double exact_cover_at(const Directions& dir, const Setup& s, int n, int t) noexc
 double exact_block_best(const Directions& dir, const KernelTable& k, const Setup& s, int n,
                         int b) noexcept;
 
+// Groups circles [0, n) of s for the kernel's exact_shared: by centre, a
+// centre and its mirror image in one entry, and the chords that vary shared
+// among the circles of one entry and one r_sq (docs/sweep.md, X4, X5).
+void group_by_centre(const Setup& s, int n, SharedCentres& c) noexcept;
+
 // The largest exact cover among directions[0, count), which are in
 // increasing order, or the answer itself (at least as large) when the exact
 // sweep of every window is cheaper than evaluating them.

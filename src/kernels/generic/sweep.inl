@@ -100,15 +100,17 @@ void bounds(const Directions& dir, const Setup& s, const Spans& spans, double* r
 
 // The covers of the `ahead` blocks from direction `from` on, of every circle
 // of c in file order, exactly as the formula computes them, into cover:
-// proj, dist_sq and the front test once per centre and direction, and no
-// square root for a circle whose chord is constant (its chord, 2 *
-// sqrt(r_sq), where its centre is in front, and everywhere for a circle on
-// the observer: docs/sweep.md, X4). The blocks' sums are folded side by
-// side, each in file order. dist_sq and front: room for c.centres * ahead.
+// proj, dist_sq and the front tests once per entry and direction (a centre
+// and its mirror image share them: the image counts where proj <= 0), the
+// square root once per shared chord, and none for a circle whose chord is
+// constant (its chord, 2 * sqrt(r_sq), where its centre is in front, and
+// everywhere for a circle on the observer: docs/sweep.md, X4, X5). The
+// blocks' sums are folded side by side, each in file order. side: room for
+// 2 * c.centres * ahead; twice_root and meets: c.chords * ahead.
 template <int ahead>
 [[gnu::always_inline]] inline void shared_blocks(const Directions& dir, const SharedCentres& c,
-                                                 int from, double* cover, Doubles* dist_sq,
-                                                 Masks* front) noexcept {
+                                                 int from, double* cover, Masks* side,
+                                                 Doubles* twice_root, Masks* meets) noexcept {
   constexpr auto lanes = static_cast<std::size_t>(ahead);
   const Doubles zero{};
   Doubles sun_x[lanes], sun_y[lanes], length[lanes];
@@ -122,10 +124,30 @@ template <int ahead>
     splat(c.x[j], x);
     splat(c.y[j], y);
     splat(c.dist[j], dist);
+    Doubles dist_sq[lanes];
     for (int b = 0; b < ahead; ++b) {
       const Doubles proj = (x * sun_x[b] + y * sun_y[b]) / length[b];
-      dist_sq[j * ahead + b] = dist - proj * proj;
-      compare<Compare::less_equal>(zero, proj, front[j * ahead + b]);
+      dist_sq[b] = dist - proj * proj;
+      compare<Compare::less_equal>(zero, proj, side[(2 * j) * ahead + b]);
+      compare<Compare::less_equal>(proj, zero, side[(2 * j + 1) * ahead + b]);
+    }
+    for (int g = c.chord_first[j]; g < c.chord_first[j + 1]; ++g) {
+      Doubles r_sq;
+      splat(c.chord_r_sq[g], r_sq);
+      Masks some = {};
+      for (int b = 0; b < ahead; ++b) {
+        compare<Compare::less_equal>(dist_sq[b], r_sq, meets[g * ahead + b]);
+        some |= meets[g * ahead + b];
+      }
+      if (!any(some)) {
+        for (int b = 0; b < ahead; ++b) twice_root[g * ahead + b] = zero;  // never selected
+        continue;
+      }
+      for (int b = 0; b < ahead; ++b) {
+        Doubles root;
+        square_root(r_sq - dist_sq[b], root);
+        twice_root[g * ahead + b] = 2 * root;
+      }
     }
   }
   Doubles sum[lanes];
@@ -140,9 +162,9 @@ template <int ahead>
       }
       if (i == c.n) break;
     }
-    const Doubles* q = dist_sq + c.centre_of[i] * ahead;
-    const Masks* in_front = front + c.centre_of[i] * ahead;
-    if (c.chord[i] >= 0) {
+    const Masks* in_front = side + c.side_of[i] * ahead;
+    const int g = c.chord_of[i];
+    if (g < 0) {
       Doubles chord;
       splat(c.chord[i], chord);
       for (int b = 0; b < ahead; ++b) {
@@ -151,22 +173,11 @@ template <int ahead>
       }
       continue;
     }
-    Doubles r_sq;
-    splat(c.r_sq[i], r_sq);
-    Masks counts[lanes];
-    Masks some = {};
+    const Masks* meet = meets + g * ahead;
+    const Doubles* term = twice_root + g * ahead;
     for (int b = 0; b < ahead; ++b) {
-      Masks meets;
-      compare<Compare::less_equal>(q[b], r_sq, meets);
-      counts[b] = in_front[b] & meets;
-      some |= counts[b];
-    }
-    if (!any(some)) continue;
-    for (int b = 0; b < ahead; ++b) {
-      Doubles root;
-      square_root(r_sq - q[b], root);
-      const Doubles next = 2 * root + sum[b];
-      select(counts[b], next, sum[b], sum[b]);
+      const Doubles next = term[b] + sum[b];
+      select(in_front[b] & meet[b], next, sum[b], sum[b]);
     }
   }
   for (int b = 0; b < ahead; ++b) store(cover + from + b * BLOCK, sum[b]);
@@ -178,19 +189,20 @@ template <int ahead>
 void exact_shared(const Directions& dir, const SharedCentres& c, int first, int last,
                   double* cover) noexcept {
   constexpr int most = 8;
-  Doubles dist_sq[MAX_N * most];
-  Masks front[MAX_N * most];
+  Masks side[2 * MAX_N * most];
+  Doubles twice_root[MAX_N * most];
+  Masks meets[MAX_N * most];
   int from = first;
   for (; last - from >= most * BLOCK; from += most * BLOCK) {
-    shared_blocks<most>(dir, c, from, cover, dist_sq, front);
+    shared_blocks<most>(dir, c, from, cover, side, twice_root, meets);
   }
   if (last - from >= 4 * BLOCK) {
-    shared_blocks<4>(dir, c, from, cover, dist_sq, front);
+    shared_blocks<4>(dir, c, from, cover, side, twice_root, meets);
     from += 4 * BLOCK;
   }
   if (last - from >= 2 * BLOCK) {
-    shared_blocks<2>(dir, c, from, cover, dist_sq, front);
+    shared_blocks<2>(dir, c, from, cover, side, twice_root, meets);
     from += 2 * BLOCK;
   }
-  if (last - from >= BLOCK) shared_blocks<1>(dir, c, from, cover, dist_sq, front);
+  if (last - from >= BLOCK) shared_blocks<1>(dir, c, from, cover, side, twice_root, meets);
 }
