@@ -205,18 +205,27 @@ double best_cover(std::span<const Circle> circles, SweepConfig config) noexcept 
 
   // 4. Half-plane circles: bounded tightly and in O(1) per direction, apart
   // from the others; with their bound, the coarse bound again (P9).
+  // When every circle is a half-plane circle, the coarse bound again would
+  // find the floor and kill the blocks that step 6 finds and skips (the
+  // same block, the same bounds), and no window is left to trim: both are
+  // left out (cost only, P9).
   HalfPlanes h;
   find_half_planes(dir, s, n, h);
-  const double floor_with_h =
-      h.count > 0 ? narrow_live(dir, k, circles, s, h, first_floor, live) : first_floor;
+  const bool only_half_planes = h.count == n;
+  const double floor_with_h = h.count > 0 && !only_half_planes
+                                  ? narrow_live(dir, k, circles, s, h, first_floor, live)
+                                  : first_floor;
 
   // 5. Trimming, of the other circles' windows. Dead blocks between live
   // ones are computed too and may hold part of a sum, and root stays 0 in
   // the others: none of those directions can hold the answer, and whatever
   // is evaluated there exactly is still a cover.
   Spans spans;
-  trim(k, s, n, live, spans);
-  if (h.count > 0) drop_spans_of(h, spans);
+  spans.count = 0;
+  if (!only_half_planes) {
+    trim(k, s, n, live, spans);
+    if (h.count > 0) drop_spans_of(h, spans);
+  }
 
   // 6. Fine bounds: cover[t] <= bound(t). The largest exact cover in the
   // block where the bound is largest is a floor for the answer, and only
