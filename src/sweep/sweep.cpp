@@ -11,7 +11,8 @@
 //  4. half-plane circles: those that hold the observer deep inside, bounded
 //     tightly in O(1) per direction, apart from the others
 //     (sweep/half_planes.h), and with them the coarse bound again, which
-//     may raise the floor and kill more blocks (narrow_live);
+//     may raise the floor and kill more blocks (narrow_live; left out, with
+//     the trimming, when every circle is a half-plane circle);
 //  5. trimming: each other window cut to its first and last live block
 //     (kernel, sweep/blocks.h);
 //  6. fine bounds: each chord bounded without the division (kernel);
