@@ -110,13 +110,16 @@ struct SharedCentres {
   // centre is in front and adds 2 * sqrt(r_sq) = chord[i] wherever it
   // counts (docs/sweep.md, X4); -1 for the others.
   double chord[MAX_N];
-  // The shared chords of the others, ordered by entry: chord_of[i] for
-  // circle i (-1 for a constant chord); entry j's are [chord_first[j],
-  // chord_first[j + 1]), each with its r_sq.
-  std::int32_t chord_of[MAX_N];
-  int chords;
-  std::int32_t chord_first[MAX_N + 1];
-  double chord_r_sq[MAX_N];
+  // The others: r_sq[i], and for the chords that two or more circles share
+  // (one entry, one r_sq) a place, shared_at[i] (-1 for a chord of its own),
+  // filled by the first of them in file order (lead[i] = 1) and read by the
+  // rest; sides[i]: the sides of all the circles of circle i's chord (bit
+  // 0: the entry's centre, bit 1: its mirror image).
+  double r_sq[MAX_N];
+  std::int32_t shared_at[MAX_N];
+  std::uint8_t lead[MAX_N];
+  std::uint8_t sides[MAX_N];
+  int shared_chords;
   // How many circles from i on, in file order, sit on the observer: they
   // count at every direction, each with its chord (X4).
   std::int32_t on_observer[MAX_N];

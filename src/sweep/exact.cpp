@@ -88,17 +88,25 @@ std::uint64_t hash_of(std::int64_t a, std::int64_t b) noexcept {
          static_cast<std::uint64_t>(b) * 0xC2B2AE3D27D4EB4FU;
 }
 
-
 // The work of the two ways of evaluating directions exactly, in rough units
 // of one vector operation: direction by direction over the circles grouped
 // by centre costs, per direction, a division per entry, a square root per
-// shared chord and an addition per circle; over the windows, a division and
+// chord (shared or not) and an addition per circle; over the windows, a division and
 // a square root per (circle, direction) of a window. Cost only: both are
 // exact.
 constexpr int shared_cost_per_centre = 5;
 constexpr int shared_cost_per_chord = 4;
 constexpr int shared_cost_per_circle = 1;
 constexpr int window_cost_per_sample = 9;
+
+// The square roots that exact_shared takes per direction: one per chord.
+int chords_of(const SharedCentres& c) noexcept {
+  int chords = 0;
+  for (int i = 0; i < c.n; ++i) {
+    chords += c.chord[i] < 0 && (c.shared_at[i] < 0 || c.lead[i] != 0) ? 1 : 0;
+  }
+  return chords;
+}
 
 // The directions of the runs that each window holds, summed.
 int window_samples_in(const Setup& s, int n, const Runs& runs) noexcept {
@@ -131,7 +139,7 @@ double exact_over_runs(const Directions& dir, const KernelTable& k, const Setup&
   for (int r = 0; r < runs.count; ++r) directions += runs.last[r] - runs.first[r];
   const long shared_cost = static_cast<long>(directions) *
                            (shared_cost_per_centre * shared.centres +
-                            shared_cost_per_chord * shared.chords + shared_cost_per_circle * n);
+                            shared_cost_per_chord * chords_of(shared) + shared_cost_per_circle * n);
   if (shared_cost <= static_cast<long>(window_cost_per_sample) * window_samples_in(s, n, runs)) {
     for (int r = 0; r < runs.count; ++r)
       k.exact_shared(dir, shared, runs.first[r], runs.last[r], cover);
@@ -194,9 +202,12 @@ void group_by_centre(const Setup& s, int n, SharedCentres& c) noexcept {
   FirstSeen chords;
   std::int32_t entry_of_chord[MAX_N];
   double r_sq_of_chord[MAX_N];
+  std::int32_t chord_of[MAX_N];
+  std::int32_t circles_of_chord[MAX_N];
+  std::uint8_t sides_of_chord[MAX_N];
+  int distinct = 0;
   c.centres = 0;
   c.n = n;
-  c.chords = 0;
   for (int i = 0; i < n; ++i) {
     const bool mirrored = s.x[i] < 0 || (s.x[i] == 0 && s.y[i] < 0);
     // Exact: the coordinates are integers below 2^31 in magnitude.
@@ -212,34 +223,43 @@ void group_by_centre(const Setup& s, int n, SharedCentres& c) noexcept {
     }
     c.side_of[i] = 2 * j + (mirrored ? 1 : 0);
     const double r_sq = s.r_sq[i];
+    c.r_sq[i] = r_sq;
     const bool constant = constant_chord(s.dist[i], r_sq);
     c.chord[i] = constant ? 2 * std::sqrt(r_sq) : -1;
-    c.chord_of[i] = -1;
+    chord_of[i] = -1;
     if (constant) continue;
-    const int first_seen = c.chords;
-    const int g = chords.find(hash_of(j, std::bit_cast<std::int64_t>(r_sq)), c.chords, [&](int k) {
+    const int first_seen = distinct;
+    const int g = chords.find(hash_of(j, std::bit_cast<std::int64_t>(r_sq)), distinct, [&](int k) {
       return entry_of_chord[k] == j && r_sq_of_chord[k] == r_sq;
     });
     if (g == first_seen) {
       entry_of_chord[g] = j;
       r_sq_of_chord[g] = r_sq;
+      circles_of_chord[g] = 0;
+      sides_of_chord[g] = 0;
     }
-    c.chord_of[i] = g;
+    chord_of[i] = g;
+    ++circles_of_chord[g];
+    sides_of_chord[g] = static_cast<std::uint8_t>(sides_of_chord[g] | (mirrored ? 2 : 1));
   }
-  // The chords ordered by entry (a counting sort), so that each entry's
-  // are computed right after its proj.
-  for (int j = 0; j <= c.centres; ++j) c.chord_first[j] = 0;
-  for (int g = 0; g < c.chords; ++g) ++c.chord_first[entry_of_chord[g] + 1];
-  for (int j = 0; j < c.centres; ++j) c.chord_first[j + 1] += c.chord_first[j];
-  std::int32_t next[MAX_N];
-  std::int32_t placed[MAX_N];
-  for (int j = 0; j < c.centres; ++j) next[j] = c.chord_first[j];
-  for (int g = 0; g < c.chords; ++g) {
-    placed[g] = next[entry_of_chord[g]]++;
-    c.chord_r_sq[placed[g]] = r_sq_of_chord[g];
-  }
+  // A place for each chord of two or more circles, in order of first use.
+  std::int32_t place[MAX_N];
+  std::uint8_t used[MAX_N] = {};
+  c.shared_chords = 0;
   for (int i = 0; i < n; ++i) {
-    if (c.chord_of[i] >= 0) c.chord_of[i] = placed[c.chord_of[i]];
+    const int g = chord_of[i];
+    c.shared_at[i] = -1;
+    c.lead[i] = 0;
+    c.sides[i] = 0;
+    if (g < 0) continue;
+    c.sides[i] = sides_of_chord[g];
+    if (circles_of_chord[g] < 2) continue;
+    if (used[g] == 0) {
+      used[g] = 1;
+      place[g] = c.shared_chords++;
+      c.lead[i] = 1;
+    }
+    c.shared_at[i] = place[g];
   }
   for (int i = n - 1, run = 0; i >= 0; --i) {
     run = s.dist[i] == 0 ? run + 1 : 0;

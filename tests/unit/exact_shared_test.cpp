@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -145,10 +146,20 @@ TEST(Kernels, MirrorImagesShareAnEntryAndEqualRadiiAChord) {
   EXPECT_EQ(shared.side_of[1], 1);
   EXPECT_EQ(shared.side_of[3] % 2, 1);
   EXPECT_EQ(shared.side_of[4] % 2, 0);
-  EXPECT_EQ(shared.chord_of[0], shared.chord_of[1]);
-  EXPECT_EQ(shared.chord_of[2], shared.chord_of[6]);
-  EXPECT_NE(shared.chord_of[0], shared.chord_of[2]);
-  EXPECT_EQ(shared.chord_of[5], -1);  // on the observer: constant
+  // Each shared chord is computed by its first circle in file order and
+  // read by the others.
+  EXPECT_GE(shared.shared_at[0], 0);
+  EXPECT_EQ(shared.shared_at[0], shared.shared_at[1]);
+  EXPECT_EQ(shared.lead[0], 1);
+  EXPECT_EQ(shared.lead[1], 0);
+  EXPECT_EQ(shared.sides[1], 3);
+  EXPECT_EQ(shared.shared_at[2], shared.shared_at[6]);
+  EXPECT_EQ(shared.lead[2], 1);
+  EXPECT_NE(shared.shared_at[0], shared.shared_at[2]);
+  EXPECT_EQ(shared.shared_at[3], shared.shared_at[4]);
+  EXPECT_EQ(shared.chord[5], 2 * std::sqrt(static_cast<double>(deep) * deep));  // constant
+  EXPECT_EQ(shared.shared_at[5], -1);
+  EXPECT_EQ(shared.shared_chords, 3);
 }
 
 }  // namespace

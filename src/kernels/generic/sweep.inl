@@ -102,15 +102,17 @@ void bounds(const Directions& dir, const Setup& s, const Spans& spans, double* r
 // of c in file order, exactly as the formula computes them, into cover:
 // proj, dist_sq and the front tests once per entry and direction (a centre
 // and its mirror image share them: the image counts where proj <= 0), the
-// square root once per shared chord, and none for a circle whose chord is
-// constant (its chord, 2 * sqrt(r_sq), where its centre is in front, and
-// everywhere for a circle on the observer: docs/sweep.md, X4, X5). The
-// blocks' sums are folded side by side, each in file order. side: room for
-// 2 * c.centres * ahead; twice_root and meets: c.chords * ahead.
+// square root once per chord, by the first of its circles, and none for a
+// circle whose chord is constant (its chord, 2 * sqrt(r_sq), where its
+// centre is in front, and everywhere for a circle on the observer:
+// docs/sweep.md, X4, X5). The blocks' sums are folded side by side, each in
+// file order. dist_sq: room for c.centres * ahead; side: twice that; meets
+// and term: c.shared_chords * ahead.
 template <int ahead>
 [[gnu::always_inline]] inline void shared_blocks(const Directions& dir, const SharedCentres& c,
-                                                 int from, double* cover, Masks* side,
-                                                 Doubles* twice_root, Masks* meets) noexcept {
+                                                 int from, double* cover, Doubles* dist_sq,
+                                                 Masks* side, Masks* meets,
+                                                 Doubles* term) noexcept {
   constexpr auto lanes = static_cast<std::size_t>(ahead);
   const Doubles zero{};
   Doubles sun_x[lanes], sun_y[lanes], length[lanes];
@@ -124,30 +126,11 @@ template <int ahead>
     splat(c.x[j], x);
     splat(c.y[j], y);
     splat(c.dist[j], dist);
-    Doubles dist_sq[lanes];
     for (int b = 0; b < ahead; ++b) {
       const Doubles proj = (x * sun_x[b] + y * sun_y[b]) / length[b];
-      dist_sq[b] = dist - proj * proj;
+      dist_sq[j * ahead + b] = dist - proj * proj;
       compare<Compare::less_equal>(zero, proj, side[(2 * j) * ahead + b]);
       compare<Compare::less_equal>(proj, zero, side[(2 * j + 1) * ahead + b]);
-    }
-    for (int g = c.chord_first[j]; g < c.chord_first[j + 1]; ++g) {
-      Doubles r_sq;
-      splat(c.chord_r_sq[g], r_sq);
-      Masks some = {};
-      for (int b = 0; b < ahead; ++b) {
-        compare<Compare::less_equal>(dist_sq[b], r_sq, meets[g * ahead + b]);
-        some |= meets[g * ahead + b];
-      }
-      if (!any(some)) {
-        for (int b = 0; b < ahead; ++b) twice_root[g * ahead + b] = zero;  // never selected
-        continue;
-      }
-      for (int b = 0; b < ahead; ++b) {
-        Doubles root;
-        square_root(r_sq - dist_sq[b], root);
-        twice_root[g * ahead + b] = 2 * root;
-      }
     }
   }
   Doubles sum[lanes];
@@ -163,8 +146,7 @@ template <int ahead>
       if (i == c.n) break;
     }
     const Masks* in_front = side + c.side_of[i] * ahead;
-    const int g = c.chord_of[i];
-    if (g < 0) {
+    if (c.chord[i] >= 0) {
       Doubles chord;
       splat(c.chord[i], chord);
       for (int b = 0; b < ahead; ++b) {
@@ -173,36 +155,90 @@ template <int ahead>
       }
       continue;
     }
-    const Masks* meet = meets + g * ahead;
-    const Doubles* term = twice_root + g * ahead;
+    const int at = c.shared_at[i];
+    Masks counts[lanes];
+    Masks some = {};
+    if (at >= 0 && c.lead[i] == 0) {
+      // The chord's first circle has computed it.
+      for (int b = 0; b < ahead; ++b) {
+        counts[b] = in_front[b] & meets[at * ahead + b];
+        some |= counts[b];
+      }
+      if (!any(some)) continue;
+      for (int b = 0; b < ahead; ++b) {
+        const Doubles next = term[at * ahead + b] + sum[b];
+        select(counts[b], next, sum[b], sum[b]);
+      }
+      continue;
+    }
+    const int entry = c.side_of[i] >> 1;
+    const Doubles* q = dist_sq + entry * ahead;
+    Doubles r_sq;
+    splat(c.r_sq[i], r_sq);
+    if (at < 0) {
+      // A chord of its own.
+      for (int b = 0; b < ahead; ++b) {
+        Masks meet;
+        compare<Compare::less_equal>(q[b], r_sq, meet);
+        counts[b] = in_front[b] & meet;
+        some |= counts[b];
+      }
+      if (!any(some)) continue;
+      for (int b = 0; b < ahead; ++b) {
+        Doubles root;
+        square_root(r_sq - q[b], root);
+        const Doubles next = 2 * root + sum[b];
+        select(counts[b], next, sum[b], sum[b]);
+      }
+      continue;
+    }
+    // The first circle of a shared chord: it computes the chord for all.
+    // The lanes where some circle of the chord counts: the root is needed
+    // only there.
+    const Masks entry_side = (c.sides[i] & 1) != 0 ? ~Masks{} : Masks{};
+    const Masks image_side = (c.sides[i] & 2) != 0 ? ~Masks{} : Masks{};
+    Masks meet[lanes];
     for (int b = 0; b < ahead; ++b) {
-      const Doubles next = term[b] + sum[b];
-      select(in_front[b] & meet[b], next, sum[b], sum[b]);
+      compare<Compare::less_equal>(q[b], r_sq, meet[b]);
+      counts[b] = in_front[b] & meet[b];
+      some |= meet[b] & ((side[(2 * entry) * ahead + b] & entry_side) |
+                         (side[(2 * entry + 1) * ahead + b] & image_side));
+    }
+    if (!any(some)) {
+      for (int b = 0; b < ahead; ++b) meets[at * ahead + b] = Masks{};
+      continue;
+    }
+    for (int b = 0; b < ahead; ++b) {
+      Doubles root;
+      square_root(r_sq - q[b], root);
+      const Doubles twice = 2 * root;
+      meets[at * ahead + b] = meet[b];
+      term[at * ahead + b] = twice;
+      const Doubles next = twice + sum[b];
+      select(counts[b], next, sum[b], sum[b]);
     }
   }
   for (int b = 0; b < ahead; ++b) store(cover + from + b * BLOCK, sum[b]);
 }
 
 // The cover at t in [first, last), on block boundaries, of every circle of c
-// in file order, exactly as the formula computes it, into cover[t]: eight
-// blocks at a time, then fewer.
+// in file order, exactly as the formula computes it, into cover[t]: four
+// blocks at a time (more spill the sums and masks out of the registers),
+// then fewer.
 void exact_shared(const Directions& dir, const SharedCentres& c, int first, int last,
                   double* cover) noexcept {
-  constexpr int most = 8;
+  constexpr int most = 4;
+  Doubles dist_sq[MAX_N * most];
   Masks side[2 * MAX_N * most];
-  Doubles twice_root[MAX_N * most];
-  Masks meets[MAX_N * most];
+  Masks meets[MAX_N / 2 * most];  // a shared chord has two circles or more
+  Doubles term[MAX_N / 2 * most];
   int from = first;
   for (; last - from >= most * BLOCK; from += most * BLOCK) {
-    shared_blocks<most>(dir, c, from, cover, side, twice_root, meets);
-  }
-  if (last - from >= 4 * BLOCK) {
-    shared_blocks<4>(dir, c, from, cover, side, twice_root, meets);
-    from += 4 * BLOCK;
+    shared_blocks<most>(dir, c, from, cover, dist_sq, side, meets, term);
   }
   if (last - from >= 2 * BLOCK) {
-    shared_blocks<2>(dir, c, from, cover, side, twice_root, meets);
+    shared_blocks<2>(dir, c, from, cover, dist_sq, side, meets, term);
     from += 2 * BLOCK;
   }
-  if (last - from >= BLOCK) shared_blocks<1>(dir, c, from, cover, side, twice_root, meets);
+  if (last - from >= BLOCK) shared_blocks<1>(dir, c, from, cover, dist_sq, side, meets, term);
 }
