@@ -20,8 +20,9 @@ inline constexpr int BLOCKS = DIRECTIONS / BLOCK;
 // the formula's doubles): then its chord test passes at every direction and
 // its chord barely changes (docs/sweep.md, P1, P3). The set-up marks such
 // circles (Setup::deep) and the half-plane step (sweep/half_planes.h) takes
-// them apart.
-inline constexpr double HALF_PLANE_DEPTH = 0x1p-12;
+// them apart. Exact for any value below 1/2; at 2^-8 the tangent bound of a
+// chord is within r * 2^-18 of it, as tight as its fine bound.
+inline constexpr double HALF_PLANE_DEPTH = 0x1p-8;
 
 // Circles are set up four at a time.
 inline constexpr int GROUP = 4;
