@@ -17,6 +17,7 @@
 
 #include "literal_sweep.h"
 #include "memory_run.h"
+#include "stages/stages.h"
 #include "sweep/sweep.h"
 
 namespace kelvo {
@@ -678,6 +679,41 @@ TEST(SweepDifferential, FewDeepCirclesOverShallowOnes) {
     std::shuffle(circles.begin(), circles.end(), rng);
     expect_same_bits(circles, std::to_string(deep) + " deep circles over shallow ones, case " +
                                   std::to_string(i));
+  }
+}
+
+// Circles at the depth where the half-plane step takes them, just inside it
+// (x*x + y*y <= r*r * HALF_PLANE_DEPTH, bounded by their tangents) and just
+// outside (bounded like any other), in mirror pairs and quarter turns so that
+// covers nearly tie, with or without deep circles on the observer.
+TEST(SweepDifferential, CirclesAtTheHalfPlaneDepth) {
+  Rng rng(27);
+  for (int i = 0; i < 60; ++i) {
+    std::vector<Circle> circles;
+    const int scale = std::array{3, 30, 3000, 300000}[static_cast<std::size_t>(i % 4)];
+    while (circles.size() + 4 <= MAX_N - 8) {
+      const std::int64_t x = uniform(rng, 1, scale);
+      const std::int64_t y = uniform(rng, 0, scale);
+      // The least r with x*x + y*y <= r*r * depth, or one less.
+      auto r = static_cast<std::int64_t>(
+          std::ceil(std::sqrt(static_cast<double>(x * x + y * y) / HALF_PLANE_DEPTH)));
+      while (static_cast<double>(x * x + y * y) > static_cast<double>(r * r) * HALF_PLANE_DEPTH) {
+        ++r;
+      }
+      r -= uniform(rng, 0, 1);
+      const Circle c{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y),
+                     static_cast<std::int32_t>(r)};
+      if (i % 3 == 0) {
+        circles.insert(circles.end(), {c, {-c.x, -c.y, c.r}});
+      } else {
+        circles.insert(circles.end(), {c, {-c.y, c.x, c.r}, {-c.x, -c.y, c.r}, {c.y, -c.x, c.r}});
+      }
+    }
+    if (i % 2 == 0) {
+      for (int k = 0; k < 8; ++k) circles.push_back({0, 0, INT32_MAX - uniform(rng, 0, 1 << 20)});
+    }
+    std::shuffle(circles.begin(), circles.end(), rng);
+    expect_same_bits(circles, "circles at the half-plane depth, case " + std::to_string(i));
   }
 }
 
