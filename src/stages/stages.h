@@ -20,11 +20,11 @@ inline constexpr int BLOCKS = DIRECTIONS / BLOCK;
 // the formula's doubles): then its chord test passes at every direction and
 // its chord barely changes (docs/sweep.md, P1, P3). The set-up marks such
 // circles (Setup::deep) and the half-plane step (sweep/half_planes.h) takes
-// them apart. Exact for any value below 1/2 (cost only): the tangent bound
-// of a chord is within r / 200 of it at 2^-3, looser than its fine bound
-// (r * 2^-19) but O(1) per direction where the fine bound costs a sample
-// per direction of the window; measured, 2^-3 is as fast as 2^-2 or 2^-1
-// on every shape of bench/ and faster than 2^-8 or less.
+// them apart. Exact for any value below 1/2 (cost only): at 2^-3 the
+// tangent bound of a chord is within r / 800 of it, looser than its fine
+// bound (r * 2^-19) but O(1) per direction where the fine bound costs a
+// sample per direction of the window; measured, 2^-3 is as fast as 2^-2
+// or 2^-1 on every shape of bench/ and faster than 2^-8 or less.
 inline constexpr double HALF_PLANE_DEPTH = 0x1p-3;
 
 // Circles are set up four at a time.

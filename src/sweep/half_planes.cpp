@@ -163,9 +163,11 @@ void find_half_planes(const Directions& dir, const Setup& s, int n, HalfPlanes& 
     if (constant) {
       a = std::sqrt(r_sq);  // the term is exactly 2 sqrt(r_sq)
     } else {
-      // The tangent of sqrt at r_sq - dist, rounded up (docs/sweep.md).
-      const double root = std::sqrt(r_sq - dist);
-      a = root * (1 + 0x1p-49);
+      // The tangent of sqrt at r_sq - dist / 2, midway through the values
+      // that r_sq - dist_sq takes, rounded up (docs/sweep.md, P3).
+      const double root = std::sqrt(r_sq - 0.5 * dist);
+      const double pull = ((0.25 * dist) / root) * (1 - 0x1p-49);
+      a = (root * (1 + 0x1p-49) - pull) * (1 + 0x1p-49);
       const double k = (0.5 / root) * (1 + 0x1p-49);
       const double x = s.x[i];
       const double y = s.y[i];
