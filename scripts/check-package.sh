@@ -27,13 +27,7 @@ if (($# != 1)) || [[ ! -d $1 ]]; then
 fi
 dir=$(cd "$1" && pwd)
 cxx=${CXX:-g++}
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/checks.sh"
 
 # The value of a top-level key of a YAML file written as "key: value".
 yaml_value() {  # FILE KEY

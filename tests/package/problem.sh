@@ -13,13 +13,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=$(realpath "$1")
 cases=${2:-}
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "$root/scripts/checks.sh"
 
 "$root/scripts/package.sh" --build "$build" --time-limit 3 "$scratch/out" ${cases:+"$cases"} >/dev/null
 "$root/scripts/check-package.sh" "$scratch/out" || fail "check-package.sh refuses what package.sh wrote"

@@ -24,13 +24,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=$(realpath "$1")
 cases_dir="$root/tests/e2e/cases"
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "$root/scripts/checks.sh"
 gxx=${KELVO_PACKAGE_CXX:-g++}
 # The folders of the judging programs that package.sh writes as single
 # files, kelvo-FOLDER.cpp (src/programs/programs.list).

@@ -8,20 +8,14 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 built=$(realpath "$1")
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "$root/scripts/checks.sh"
 
-mkdir -p "$tmp/sample" "$tmp/bin"
-cp "$root/examples/sample/kelvo.in" "$tmp/sample/1.in"
-cp "$root/examples/sample/kelvo.out" "$tmp/sample/1.ans"
-printf '1\n3 4 5\n0\n' >"$tmp/sample/2.in"
-KELVO_SAMPLE_DIRS="$tmp/sample" CXX=${KELVO_PACKAGE_CXX:-c++} "$root/scripts/package.sh" --build "$(dirname "$built")" "$tmp/out" >/dev/null
-out="$tmp/out"
+mkdir -p "$scratch/sample" "$scratch/bin"
+cp "$root/examples/sample/kelvo.in" "$scratch/sample/1.in"
+cp "$root/examples/sample/kelvo.out" "$scratch/sample/1.ans"
+printf '1\n3 4 5\n0\n' >"$scratch/sample/2.in"
+KELVO_SAMPLE_DIRS="$scratch/sample" CXX=${KELVO_PACKAGE_CXX:-c++} "$root/scripts/package.sh" --build "$(dirname "$built")" "$scratch/out" >/dev/null
+out="$scratch/out"
 for folder in output_visualizer input_visualizer; do
   cmp -s "$out/kelvo-visualizer.cpp" "$out/$folder/kelvo-visualizer.cpp" ||
     fail "$folder/ does not hold the visualizer's single file"
@@ -32,16 +26,16 @@ if grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$out/kelvo-visuali
 fi
 
 # The illustrations, as the CMake build draws them.
-(cd "$tmp/sample" && "$built" 1.in 1.ans -o "$tmp/1.svg" && "$built" 2.in -o "$tmp/2.svg")
+(cd "$scratch/sample" && "$built" 1.in 1.ans -o "$scratch/1.svg" && "$built" 2.in -o "$scratch/2.svg")
 for n in 1 2; do
-  cmp -s "$tmp/sample/$n.svg" "$tmp/$n.svg" || fail "the illustration $n.svg differs from the build's"
+  cmp -s "$scratch/sample/$n.svg" "$scratch/$n.svg" || fail "the illustration $n.svg differs from the build's"
 done
 
 # The single file as the problem package tools compile it, on every golden case.
-${KELVO_PACKAGE_CXX:-g++} -O2 -std=gnu++23 -static -o "$tmp/bin/kelvo-visualizer" "$out/kelvo-visualizer.cpp" 2>/dev/null ||
-  ${KELVO_PACKAGE_CXX:-g++} -O2 -std=c++20 -o "$tmp/bin/kelvo-visualizer" "$out/kelvo-visualizer.cpp"
+${KELVO_PACKAGE_CXX:-g++} -O2 -std=gnu++23 -static -o "$scratch/bin/kelvo-visualizer" "$out/kelvo-visualizer.cpp" 2>/dev/null ||
+  ${KELVO_PACKAGE_CXX:-g++} -O2 -std=c++20 -o "$scratch/bin/kelvo-visualizer" "$out/kelvo-visualizer.cpp"
 for case_dir in "$here"/cases/*/; do
-  bash "$here/run_case.sh" "$tmp/bin/kelvo-visualizer" "$case_dir" >/dev/null ||
+  bash "$here/run_case.sh" "$scratch/bin/kelvo-visualizer" "$case_dir" >/dev/null ||
     fail "the single file's picture of $(basename "$case_dir") differs"
 done
 if ((failures > 0)); then exit 1; fi

@@ -10,13 +10,7 @@ set -euo pipefail
 expected=$(realpath "$1")
 verifier=$(realpath "$2")
 group=$3
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/../../../scripts/checks.sh"
 
 # Writes a case file of CASES cases of shape SHAPE to stdout.
 generate() {  # SEED CASES SHAPE

@@ -8,13 +8,7 @@ set -euo pipefail
 verifier=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 cases="$here/../cases"
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "$here/../../../scripts/checks.sh"
 
 for option in help version; do
   work="$scratch/$option"
