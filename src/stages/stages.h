@@ -124,6 +124,7 @@ struct SharedCentres {
   std::uint8_t lead[MAX_N];
   std::uint8_t sides[MAX_N];
   int shared_chords;
+  int chords;  // the distinct chords that vary, shared or not
   // How many circles from i on, in file order, sit on the observer: they
   // count at every direction, each with its chord (X4).
   std::int32_t on_observer[MAX_N];

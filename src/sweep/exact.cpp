@@ -99,15 +99,6 @@ constexpr int shared_cost_per_chord = 4;
 constexpr int shared_cost_per_circle = 1;
 constexpr int window_cost_per_sample = 9;
 
-// The square roots that exact_shared takes per direction: one per chord.
-int chords_of(const SharedCentres& c) noexcept {
-  int chords = 0;
-  for (int i = 0; i < c.n; ++i) {
-    chords += c.chord[i] < 0 && (c.shared_at[i] < 0 || c.lead[i] != 0) ? 1 : 0;
-  }
-  return chords;
-}
-
 // The directions of the runs that each window holds, summed.
 int window_samples_in(const Setup& s, int n, const Runs& runs) noexcept {
   std::int32_t before[DIRECTIONS + 1];  // directions of the runs below t
@@ -139,7 +130,7 @@ double exact_over_runs(const Directions& dir, const KernelTable& k, const Setup&
   for (int r = 0; r < runs.count; ++r) directions += runs.last[r] - runs.first[r];
   const long shared_cost = static_cast<long>(directions) *
                            (shared_cost_per_centre * shared.centres +
-                            shared_cost_per_chord * chords_of(shared) + shared_cost_per_circle * n);
+                            shared_cost_per_chord * shared.chords + shared_cost_per_circle * n);
   if (shared_cost <= static_cast<long>(window_cost_per_sample) * window_samples_in(s, n, runs)) {
     for (int r = 0; r < runs.count; ++r)
       k.exact_shared(dir, shared, runs.first[r], runs.last[r], cover);
@@ -246,6 +237,7 @@ void group_by_centre(const Setup& s, int n, SharedCentres& c) noexcept {
   std::int32_t place[MAX_N];
   std::uint8_t used[MAX_N] = {};
   c.shared_chords = 0;
+  c.chords = distinct;
   for (int i = 0; i < n; ++i) {
     const int g = chord_of[i];
     c.shared_at[i] = -1;

@@ -160,6 +160,7 @@ TEST(Kernels, MirrorImagesShareAnEntryAndEqualRadiiAChord) {
   EXPECT_EQ(shared.chord[5], 2 * std::sqrt(static_cast<double>(deep) * deep));  // constant
   EXPECT_EQ(shared.shared_at[5], -1);
   EXPECT_EQ(shared.shared_chords, 3);
+  EXPECT_EQ(shared.chords, 3);
 }
 
 }  // namespace
