@@ -60,7 +60,8 @@ struct Slot {
   bool boundary;  // a constant circle's arc starts or ends here
 };
 
-// Slots 0 .. 1440, only those where something changes set up.
+// Slots 0 .. 1440 of a kind, only those where something changes set up.
+template <typename Slot>
 class Slots {
  public:
   Slot& at(int t) noexcept {
@@ -122,6 +123,7 @@ void find_half_planes(const Directions& dir, const Setup& s, int n, HalfPlanes& 
   h.count = 0;
   h.slack_others = 0;
   h.segments = 0;
+  h.bend_size = 0;
   // Worth it where deep circles carry a fair share of the window samples,
   // or most of the bounds' slack: elsewhere the other circles' bounds
   // decide, and cost. Cost only (docs/sweep.md, P8).
@@ -130,8 +132,8 @@ void find_half_planes(const Directions& dir, const Setup& s, int n, HalfPlanes& 
     for (int i = 0; i < n; ++i) deep_slack += s.deep[i] != 0 ? s.slack_of[i] : 0;
     if (!(2 * deep_slack >= s.slack)) return;
   }
-  std::int32_t arc_start[MAX_N];
-  std::int32_t arc_length[MAX_N];
+  std::int32_t* arc_start = h.arc_start;
+  std::int32_t* arc_length = h.arc_length;
   for (int i = 0; i < n; ++i) {
     const double dist = s.dist[i];
     const bool deep = s.deep[i] != 0 && (dist == 0 || dist <= s.r_sq[i] * HALF_PLANE_DEPTH);
@@ -140,7 +142,7 @@ void find_half_planes(const Directions& dir, const Setup& s, int n, HalfPlanes& 
   }
   if (h.count == 0) return;
 
-  Slots slots;
+  Slots<Slot> slots;
   slots.at(0);                // the first range starts there
   double a_total = 0;         // the a of every half-plane circle
   double quadratic_size = 0;  // M: the quadratic form's coefficients, in size
@@ -165,10 +167,15 @@ void find_half_planes(const Directions& dir, const Setup& s, int n, HalfPlanes& 
     } else {
       // The tangent of sqrt at r_sq - dist / 2, midway through the values
       // that r_sq - dist_sq takes, rounded up (docs/sweep.md, P3).
-      const double root = std::sqrt(r_sq - 0.5 * dist);
+      const double v1 = r_sq - 0.5 * dist;
+      const double root = std::sqrt(v1);
       const double pull = ((0.25 * dist) / root) * (1 - 0x1p-49);
       a = (root * (1 + 0x1p-49) - pull) * (1 + 0x1p-49);
-      const double k = (0.5 / root) * (1 + 0x1p-49);
+      const double slope = 0.5 / root;
+      const double k = slope * (1 + 0x1p-49);
+      h.slope[i] = slope;
+      h.mid[i] = (v1 - r_sq) + dist;                       // v1 - r_sq is exact
+      h.bend_size += (dist * dist) * ((k * k) * k) * 0.5;  // about the most bent_bounds takes off
       const double x = s.x[i];
       const double y = s.y[i];
       const double q[3] = {k * x * x, k * x * y, k * y * y};
@@ -235,6 +242,84 @@ void find_half_planes(const Directions& dir, const Setup& s, int n, HalfPlanes& 
     from = to;
   }
   h.segments = segment + 1;
+}
+
+namespace {
+
+// What changes at one slot for bent_bounds: the curvature terms added there,
+// as plain sums.
+struct BendSlot {
+  double fixed;  // g mid^2
+  double q[3];   // -2 g mid (x^2, 2 x y, y^2)
+  double c[5];   // g (x^4, 4 x^3 y, 6 x^2 y^2, 4 x y^3, y^4)
+};
+
+}  // namespace
+
+void bent_bounds(const Directions& dir, const Setup& s, int n, const HalfPlanes& h,
+                 const int* directions, int count, double* bent) noexcept {
+  Slots<BendSlot> slots;
+  slots.at(0);
+  double size = 0;  // the terms' coefficients, in size
+  int events = 0;
+  for (int i = 0; i < n; ++i) {
+    const double dist = s.dist[i];
+    const double r_sq = s.r_sq[i];
+    if (h.member[i] == 0 || constant_chord(dist, r_sq)) continue;
+    // g: at most the least curvature of sqrt, 1 / (8 W^1.5), over the values
+    // W that r_sq - dist_sq takes (docs/sweep.md, P3a).
+    const double k0 = h.slope[i];
+    const double mid = h.mid[i];
+    const double kk = k0 * k0;
+    const double g = (kk * k0) * ((1 - 0x1p-40) - ((3 * dist) * kk) * (1 + 0x1p-40));
+    const double x = s.x[i];
+    const double y = s.y[i];
+    const double xx = x * x;
+    const double xy = x * y;
+    const double yy = y * y;
+    const double pull = -2 * (g * mid);
+    const double fixed = (g * mid) * mid;
+    const double q[3] = {pull * xx, pull * (2 * xy), pull * yy};
+    const double c[5] = {g * (xx * xx), 4 * g * (xx * xy), 6 * g * (xy * xy), 4 * g * (xy * yy),
+                         g * (yy * yy)};
+    const double span = std::fabs(x) + std::fabs(y);
+    size += g * ((span * span) * (span * span));
+    events += 4;
+    over_arc(h.arc_start[i], h.arc_length[i], [&](int slot, int sign) {
+      BendSlot& at = slots.at(slot);
+      at.fixed += sign * fixed;
+      for (int j = 0; j < 3; ++j) at.q[j] += sign * q[j];
+      for (int j = 0; j < 5; ++j) at.c[j] += sign * c[j];
+    });
+  }
+  // The sums' and the forms' roundings, and mid's, within slack (P4).
+  const double slack = (3000.0 + 4 * events) * 0x1p-52 * 64 * size * (1 + 0x1p-40);
+  double fixed = 0;
+  double q[3] = {0, 0, 0};
+  double c[5] = {0, 0, 0, 0, 0};
+  int j = 0;
+  for (int from = 0; from < DIRECTIONS && j < count;) {
+    const BendSlot& at = slots[from];
+    fixed += at.fixed;
+    for (int m = 0; m < 3; ++m) q[m] += at.q[m];
+    for (int m = 0; m < 5; ++m) c[m] += at.c[m];
+    const int to = std::min(slots.next(from + 1), DIRECTIONS);
+    for (; j < count && directions[j] < to; ++j) {
+      const int t = directions[j];
+      const double ux = dir.unit_x[t];
+      const double uy = dir.unit_y[t];
+      const double xx = ux * ux;
+      const double xy = ux * uy;
+      const double yy = uy * uy;
+      const double form = fixed + ((q[0] * ux) * ux + (q[1] * ux) * uy + (q[2] * uy) * uy) +
+                          ((c[0] * xx) * xx + (c[1] * xx) * xy + (c[2] * xy) * xy +
+                           (c[3] * xy) * yy + (c[4] * yy) * yy);
+      // Twice the terms' sum, rounded down, and never below 0.
+      const double off = std::max((2 * form) * (1 - 0x1p-50) - slack, 0.0);
+      bent[j] = h.bound[t] - off;
+    }
+    from = to;
+  }
 }
 
 }  // namespace kelvo

@@ -36,6 +36,17 @@ bool constant_chord(double dist, double r_sq) noexcept;
 struct HalfPlanes {
   int count = 0;               // the half-plane circles
   std::uint8_t member[MAX_N];  // 1 for a half-plane circle
+  // A member counts exactly at the directions [arc_start, arc_start +
+  // arc_length), counted modulo 1440 (docs/sweep.md, P1).
+  std::int32_t arc_start[MAX_N];
+  std::int32_t arc_length[MAX_N];
+  // For a member that is not constant: 0.5 / sqrt(v1), and v1 - (r_sq -
+  // dist) for its tangent point v1 = r_sq - dist / 2, each rounded (P3,
+  // P3a).
+  double slope[MAX_N];
+  double mid[MAX_N];
+  // About the most that bent_bounds can take off a direction's bound.
+  double bend_size = 0;
   // Sum of slack_of over the other circles, for their fine bounds.
   double slack_others = 0;
   // For each direction t, an upper bound of the sum of the terms that the
@@ -55,5 +66,15 @@ struct HalfPlanes {
 // set-up: a half-plane circle's arc lies within its window, its ends within the window's first and
 // last eight directions. Does not allocate or throw.
 void find_half_planes(const Directions& dir, const Setup& s, int n, HalfPlanes& h) noexcept;
+
+// For the directions directions[0, count), in increasing order: into
+// bent[j] a bound at most h.bound[t] (t = directions[j]) and, like it, at
+// least the sum of the terms that h's members add to cover(t), before the
+// rounding of the sum itself: the tangents bent down by the curvature of
+// sqrt (docs/sweep.md, P3a). A pass over the members and a few more
+// operations per direction, for when h.bound leaves many candidates. Does
+// not allocate or throw.
+void bent_bounds(const Directions& dir, const Setup& s, int n, const HalfPlanes& h,
+                 const int* directions, int count, double* bent) noexcept;
 
 }  // namespace kelvo

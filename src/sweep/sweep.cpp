@@ -17,9 +17,10 @@
 //     (kernel, sweep/blocks.h);
 //  6. fine bounds: each chord bounded without the division (kernel);
 //  7. exact evaluation of the directions whose bound reaches the best exact
-//     cover found, circle by circle in file order; when there would be too
-//     many, the exact sweep of every window (kernel) instead
-//     (sweep/exact.h).
+//     cover found (with many of them, the half-plane circles' bound bent by
+//     their curvature tests each again), circle by circle in file order;
+//     when there would be too many, the exact sweep of every window
+//     (kernel) instead (sweep/exact.h).
 #include "sweep/sweep.h"
 
 #include <algorithm>
@@ -122,6 +123,10 @@ void drop_spans_of(const HalfPlanes& h, Spans& spans) noexcept {
   spans.count = kept;
 }
 
+// With at least this many candidates, the bent bound may pay for its pass
+// over the members (cost only).
+constexpr int bent_least = 32;
+
 // Steps 6 and 7 with half-plane circles: bound(t) = (2 * root[t] * root_room
 // + the others' slack + h.bound[t]) * fold_room. Directions whose segment is
 // already evaluated share its cover, and are not evaluated again.
@@ -165,6 +170,19 @@ double with_half_planes(const Directions& dir, const KernelTable& k, const Setup
       candidates[count++] = t;
     }
   });
+  // Many, where the curvature of the members' chords may set them apart:
+  // each tested again with the members' bent bound (P3a; cost only).
+  if (count >= bent_least && h.bend_size > 0x1p-40 * floor) {
+    double bent[DIRECTIONS];
+    bent_bounds(dir, s, n, h, candidates, count, bent);
+    int kept = 0;
+    for (int j = 0; j < count; ++j) {
+      const int t = candidates[j];
+      candidates[kept] = t;
+      kept += ((2 * root_room) * root[t] + h.slack_others + bent[j]) * fold_room > floor ? 1 : 0;
+    }
+    count = kept;
+  }
   return std::max(floor, exact_best_of(dir, k, s, n, candidates, count));
 }
 

@@ -1,10 +1,12 @@
 // What the sweep relies on of the half-plane circles, checked direction by
-// direction against the literal formula: their bound is at least the sum of
-// their terms, and directions of one segment have the same cover.
+// direction against the literal formula: their bound, and their bent bound,
+// are at least the sum of their terms, and directions of one segment have the
+// same cover.
 #include "sweep/half_planes.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -45,10 +47,27 @@ const Family families[] = {
        return Circle{uniform(g, -200, 200), uniform(g, -200, 200),
                      uniform(g, INT32_MAX - (1 << 20), INT32_MAX)};
      }},
-    {"at the edge of deep",
+    {"deep by r / 64",
      [](Rng& g) {
        const int r = uniform(g, 6400, 25600);
        return Circle{r / 64 + uniform(g, -2, 2), uniform(g, -1, 1), r};
+     }},
+    {"at the edge of deep",
+     [](Rng& g) {
+       // x*x + y*y near r*r * HALF_PLANE_DEPTH, inside and outside.
+       const int r = uniform(g, 1000, 1000000);
+       const int x = static_cast<int>(r * 0.3535) + uniform(g, -3, 1);
+       return uniform(g, 0, 1) == 0 ? Circle{x, uniform(g, -2, 2), r}
+                                    : Circle{uniform(g, -2, 2), -x, r};
+     }},
+    {"a third of the radius away, radii near 2^31 among small",
+     [](Rng& g) {
+       const int r = uniform(g, 0, 1) == 0 ? uniform(g, 9900, 10000) : INT32_MAX - uniform(g, 0, 9);
+       const int d = r / 3;
+       const int x = uniform(g, -d, d);
+       const int y =
+           static_cast<int>(std::sqrt(static_cast<double>(d) * d - static_cast<double>(x) * x));
+       return Circle{x, uniform(g, 0, 1) == 0 ? y : -y, r};
      }},
     {"deep among others",
      [](Rng& g) {
@@ -73,6 +92,10 @@ TEST(HalfPlanes, BoundsTheirTermsAndSegmentsShareACover) {
         const std::string what =
             std::string(family.name) + " case " + std::to_string(i) + ", " + kernels->name;
         ASSERT_GT(h.count, 0) << what;
+        std::vector<int> every(DIRECTIONS);
+        for (int t = 0; t < DIRECTIONS; ++t) every[static_cast<std::size_t>(t)] = t;
+        std::vector<double> bent(DIRECTIONS);
+        bent_bounds(dir, s, n, h, every.data(), DIRECTIONS, bent.data());
         std::vector<double> cover_of_segment(static_cast<std::size_t>(h.segments), -1);
         for (int t = 0; t < DIRECTIONS; ++t) {
           const testing::LiteralSun sun = testing::literal_sun(t);
@@ -86,6 +109,9 @@ TEST(HalfPlanes, BoundsTheirTermsAndSegmentsShareACover) {
             if (h.member[k] != 0) terms += static_cast<long double>(*chord);
           }
           ASSERT_GE(static_cast<long double>(h.bound[t]), terms) << what << ", t = " << t;
+          const double bent_t = bent[static_cast<std::size_t>(t)];
+          ASSERT_GE(static_cast<long double>(bent_t), terms) << what << ", bent, t = " << t;
+          ASSERT_LE(bent_t, h.bound[t]) << what << ", t = " << t;
           const int segment = h.segment[t];
           if (segment < 0) continue;
           double& shared = cover_of_segment[static_cast<std::size_t>(segment)];
