@@ -174,7 +174,8 @@ void find_half_planes(const Directions& dir, const Setup& s, int n, HalfPlanes& 
       const double slope = 0.5 / root;
       const double k = slope * (1 + 0x1p-49);
       h.slope[i] = slope;
-      h.mid[i] = (v1 - r_sq) + dist;                       // v1 - r_sq is exact
+      // v1 - r_sq is exact.
+      h.mid[i] = (v1 - r_sq) + dist;
       h.bend_size += (dist * dist) * ((k * k) * k) * 0.5;  // about the most bent_bounds takes off
       const double x = s.x[i];
       const double y = s.y[i];
