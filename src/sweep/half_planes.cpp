@@ -30,15 +30,20 @@ bool find_arc(const Directions& dir, const Setup& s, int i, int& start, int& len
     return true;
   }
   if (last - first >= DIRECTIONS) return false;
-  int from = -1;
-  for (int k = 0; k < 8 && from < 0; ++k) {
-    if (in_front(dir, s, i, (first + k) % DIRECTIONS)) from = first + k;
+  // All sixteen tests, as bits (bit k: first + k, and last - 1 - k), with no
+  // branch on their outcomes: 0 <= first < 1440 and last < first + 1440.
+  unsigned ahead = 0;
+  unsigned behind = 0;
+  for (int k = 0; k < 8; ++k) {
+    const int a = first + k;
+    const int b = last - 1 - k;
+    ahead |= static_cast<unsigned>(in_front(dir, s, i, a >= DIRECTIONS ? a - DIRECTIONS : a)) << k;
+    behind |= static_cast<unsigned>(in_front(dir, s, i, b >= DIRECTIONS ? b - DIRECTIONS : b)) << k;
   }
-  int to = -1;  // the last direction in front
-  for (int k = 1; k <= 8 && to < 0; ++k) {
-    if (in_front(dir, s, i, (last - k) % DIRECTIONS)) to = last - k;
-  }
-  if (from < 0 || to < 0 || to - from < DIRECTIONS / 2 - 24) return false;
+  if (ahead == 0 || behind == 0) return false;
+  const int from = first + std::countr_zero(ahead);
+  const int to = last - 1 - std::countr_zero(behind);  // the last direction in front
+  if (to - from < DIRECTIONS / 2 - 24) return false;
   start = from % DIRECTIONS;
   length = to - from + 1;
   return true;

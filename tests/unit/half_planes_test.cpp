@@ -123,5 +123,48 @@ TEST(HalfPlanes, BoundsTheirTermsAndSegmentsShareACover) {
   }
 }
 
+// Every member's arc holds exactly the directions where the formula counts
+// it, for centres at every angle, so that windows start at every direction,
+// past a full turn too.
+TEST(HalfPlanes, ArcsAreWhereTheCirclesCount) {
+  const Directions& dir = directions();
+  std::vector<testing::LiteralSun> suns;
+  for (int t = 0; t < DIRECTIONS; ++t) suns.push_back(testing::literal_sun(t));
+  for (const KernelTable* kernels : testing::available_kernels()) {
+    // Centres at every angle; then, far out for a fine angle, centres
+    // within a direction of those whose arcs start or end at direction 0.
+    for (int batch = 0; batch < 4 * DIRECTIONS / MAX_N + 4; ++batch) {
+      std::vector<Circle> circles;
+      for (int k = 0; k < MAX_N; ++k) {
+        const double step = 2 * 3.141592653589793 / DIRECTIONS;  // one direction, in radians
+        const bool fine = batch >= 4 * DIRECTIONS / MAX_N;
+        // The angle from the y axis toward the x axis, as the sun's.
+        const double a = fine ? (360 * (batch % 4) + (k - MAX_N / 2) / 100.0) * step
+                              : (batch * MAX_N + k) * step / 4;
+        const double d = fine ? 1000000 : k % 2 == 0 ? 1000 : 10;
+        circles.push_back({static_cast<int>(std::lround(d * std::sin(a))),
+                           static_cast<int>(std::lround(d * std::cos(a))),
+                           k % 3 == 0 || fine ? INT32_MAX : 1 << 20});
+      }
+      const int n = static_cast<int>(circles.size());
+      kelvo::Setup s;
+      kernels->set_up(circles.data(), n, BLOCK, s);
+      HalfPlanes h;
+      find_half_planes(dir, s, n, h);
+      ASSERT_EQ(h.count, n) << "batch " << batch << ", " << kernels->name;
+      for (int i = 0; i < n; ++i) {
+        for (int t = 0; t < DIRECTIONS; ++t) {
+          const int along = (t - h.arc_start[i] + DIRECTIONS) % DIRECTIONS;
+          const bool counts = testing::literal_chord(circles[static_cast<std::size_t>(i)],
+                                                     suns[static_cast<std::size_t>(t)])
+                                  .has_value();
+          ASSERT_EQ(along < h.arc_length[i], counts)
+              << "batch " << batch << ", circle " << i << ", t = " << t << ", " << kernels->name;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kelvo
