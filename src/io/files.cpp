@@ -229,20 +229,40 @@ int create_temporary(const std::string& name, std::string& temporary, int& error
   }
 }
 
+// The descriptor that `name`'s lines go to: a temporary beside it, or, when
+// `name` is there and is neither a regular file nor a directory (a device
+// such as /dev/null, a FIFO, a terminal), `name` itself, opened for writing
+// (`direct` then set): renaming over it would put a file in its place.
+int open_target(const std::string& name, std::string& temporary, bool& direct,
+                int& error) noexcept {
+  struct stat st {};
+  if (::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    direct = true;
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) error = errno;
+    return fd;
+  }
+  return create_temporary(name, temporary, error);
+}
+
 }  // namespace
 
 ReplacementFile::ReplacementFile(std::string_view name) noexcept
-    : final_(name), out_(OutputFile::Adopted{create_temporary(final_, temporary_, error_)}) {}
+    : final_(name), out_(OutputFile::Adopted{open_target(final_, temporary_, direct_, error_)}) {}
 
 ReplacementFile::~ReplacementFile() {
   if (!committed_ && !temporary_.empty()) ::unlink(temporary_.c_str());
 }
 
 bool ReplacementFile::commit() noexcept {
-  if (temporary_.empty()) return false;
+  if (!is_open()) return false;
   if (!out_.flush()) {
     error_ = errno != 0 ? errno : EIO;
     return false;
+  }
+  if (direct_) {
+    committed_ = true;
+    return true;
   }
   if (::fsync(out_.descriptor()) != 0 || ::rename(temporary_.c_str(), final_.c_str()) != 0) {
     error_ = errno;

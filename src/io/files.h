@@ -142,7 +142,10 @@ class OutputFile final : public LineSink {
 // to it only by commit(), so that the final name never holds a part of what
 // was meant for it: either it keeps what it held, or it holds every line.
 // The temporary is created exclusively, never through a link, and removed
-// unless committed. Buffered.
+// unless committed. A final name that is there and is neither a regular file
+// nor a directory (a device such as /dev/null, a FIFO) is written into
+// directly instead, as standard output would be: a rename would replace it
+// with a file. Buffered.
 class ReplacementFile final : public LineSink {
  public:
   explicit ReplacementFile(std::string_view name) noexcept;
@@ -150,20 +153,23 @@ class ReplacementFile final : public LineSink {
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 
-  // False when the temporary could not be created; error() says why.
-  bool is_open() const noexcept { return !temporary_.empty(); }
+  // False when the temporary (or the final name, written directly) could not
+  // be opened; error() says why.
+  bool is_open() const noexcept { return out_.descriptor() >= 0; }
 
   void line(std::string_view text) noexcept override { out_.line(text); }
   // Writes every line out, makes it durable and renames the temporary to
-  // the final name. Returns false, with error() set, when any of it failed
-  // (the final name is then unchanged).
+  // the final name (written directly: writes every line out). Returns false,
+  // with error() set, when any of it failed (the final name is then
+  // unchanged, unless written directly).
   bool commit() noexcept;
   // The errno of the step that failed, 0 when none has.
   int error() const noexcept { return error_; }
 
  private:
   std::string final_;
-  std::string temporary_;  // empty when it could not be created
+  std::string temporary_;  // empty when it could not be created, or not used
+  bool direct_ = false;    // the final name itself is written
   int error_ = 0;
   OutputFile out_;
   bool committed_ = false;

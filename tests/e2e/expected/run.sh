@@ -5,7 +5,8 @@
 #        bad-files (both programs diagnose a bad case file the same way),
 #        usage (arguments, help, standard input, unopenable files),
 #        streams (pipes, FIFOs and process substitutions read to their end),
-#        output-file (-o: the answer file replaced only when all was good).
+#        output-file (-o: the answer file replaced only when all was good, and
+#        a FIFO written into, not replaced).
 set -euo pipefail
 expected=$(realpath "$1")
 verifier=$(realpath "$2")
@@ -178,6 +179,19 @@ case "$group" in
     code=0
     "$expected" -o no-such-dir/answers good 2>err || code=$?
     [[ $code == 74 ]] || fail "-o into a missing directory: exit status $code, expected 74"
+    # A name that is not a regular file (a FIFO here; a device such as
+    # /dev/null alike) is written into, never replaced by a file. The reader
+    # and the writer each give up after a while, so that a failure cannot
+    # hang.
+    mkfifo answers-fifo
+    (timeout 10 cat answers-fifo >from-fifo) &
+    reader=$!
+    code=0
+    timeout 10 "$expected" -o answers-fifo good 2>err || code=$?
+    wait "$reader" || true
+    [[ $code == 0 && ! -s err ]] || fail "-o FIFO: exit status $code: $(cat err)"
+    [[ -p answers-fifo ]] || fail "-o FIFO: the FIFO was replaced by a file"
+    cmp -s want from-fifo || fail "-o FIFO: the reader did not get every answer"
     ;;
 
   *)
