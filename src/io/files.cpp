@@ -229,15 +229,14 @@ int create_temporary(const std::string& name, std::string& temporary, int& error
   }
 }
 
-// The descriptor that `name`'s lines go to: a temporary beside it, or, when
-// `name` is there and is neither a regular file nor a directory (a device
-// such as /dev/null, a FIFO, a terminal), `name` itself, opened for writing
-// (`direct` then set): renaming over it would put a file in its place.
-int open_target(const std::string& name, std::string& temporary, bool& direct,
-                int& error) noexcept {
+// The descriptor that `name`'s lines go to: a temporary beside it (named in
+// `temporary`), or, when `name` is there and is neither a regular file nor a
+// directory (a device such as /dev/null, a FIFO, a terminal), `name` itself,
+// opened for writing, with `temporary` left empty: renaming over it would put
+// a file in its place.
+int open_target(const std::string& name, std::string& temporary, int& error) noexcept {
   struct stat st {};
   if (::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
-    direct = true;
     const int fd = ::open(name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) error = errno;
     return fd;
@@ -248,7 +247,7 @@ int open_target(const std::string& name, std::string& temporary, bool& direct,
 }  // namespace
 
 ReplacementFile::ReplacementFile(std::string_view name) noexcept
-    : final_(name), out_(OutputFile::Adopted{open_target(final_, temporary_, direct_, error_)}) {}
+    : final_(name), out_(OutputFile::Adopted{open_target(final_, temporary_, error_)}) {}
 
 ReplacementFile::~ReplacementFile() {
   if (!committed_ && !temporary_.empty()) ::unlink(temporary_.c_str());
@@ -260,7 +259,7 @@ bool ReplacementFile::commit() noexcept {
     error_ = errno != 0 ? errno : EIO;
     return false;
   }
-  if (direct_) {
+  if (temporary_.empty()) {  // the final name itself was written
     committed_ = true;
     return true;
   }

@@ -168,8 +168,9 @@ class ReplacementFile final : public LineSink {
 
  private:
   std::string final_;
-  std::string temporary_;  // empty when it could not be created, or not used
-  bool direct_ = false;    // the final name itself is written
+  // Empty when it could not be created, or when the final name itself is
+  // written (is_open() tells which).
+  std::string temporary_;
   int error_ = 0;
   OutputFile out_;
   bool committed_ = false;

@@ -137,12 +137,10 @@ void find_half_planes(const Directions& dir, const Setup& s, int n, HalfPlanes& 
     for (int i = 0; i < n; ++i) deep_slack += s.deep[i] != 0 ? s.slack_of[i] : 0;
     if (!(2 * deep_slack >= s.slack)) return;
   }
-  std::int32_t* arc_start = h.arc_start;
-  std::int32_t* arc_length = h.arc_length;
   for (int i = 0; i < n; ++i) {
     const double dist = s.dist[i];
     const bool deep = s.deep[i] != 0 && (dist == 0 || dist <= s.r_sq[i] * HALF_PLANE_DEPTH);
-    h.member[i] = deep && find_arc(dir, s, i, arc_start[i], arc_length[i]) ? 1 : 0;
+    h.member[i] = deep && find_arc(dir, s, i, h.arc_start[i], h.arc_length[i]) ? 1 : 0;
     h.count += h.member[i];
   }
   if (h.count == 0) return;
@@ -161,8 +159,8 @@ void find_half_planes(const Directions& dir, const Setup& s, int n, HalfPlanes& 
     }
     const double dist = s.dist[i];
     const double r_sq = s.r_sq[i];
-    const int start = arc_start[i];
-    const int length = arc_length[i];
+    const int start = h.arc_start[i];
+    const int length = h.arc_length[i];
     events += 4;
     const bool constant = constant_chord(dist, r_sq);
     // Each term is at most 2 (a + k q), with q = (x unit_x + y unit_y)^2.

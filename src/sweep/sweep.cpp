@@ -133,12 +133,16 @@ constexpr int bent_least = 32;
 double with_half_planes(const Directions& dir, const KernelTable& k, const Setup& s, int n,
                         const LiveBlocks& live, const double* root, const HalfPlanes& h,
                         double first_floor, int first_block) noexcept {
+  // bound(t), with `members` for the members' part (h.bound[t], or bent).
+  const auto bound_at = [&](int t, double members) {
+    return ((2 * root_room) * root[t] + h.slack_others + members) * fold_room;
+  };
   alignas(64) double bound[DIRECTIONS];
   double largest = -1;
   int top = 0;
   for_each_live(live, [&](int b) {
     for (int t = BLOCK * b; t < BLOCK * b + BLOCK; ++t) {
-      bound[t] = ((2 * root_room) * root[t] + h.slack_others + h.bound[t]) * fold_room;
+      bound[t] = bound_at(t, h.bound[t]);
       if (bound[t] > largest) {
         largest = bound[t];
         top = t;
@@ -179,7 +183,7 @@ double with_half_planes(const Directions& dir, const KernelTable& k, const Setup
     for (int j = 0; j < count; ++j) {
       const int t = candidates[j];
       candidates[kept] = t;
-      kept += ((2 * root_room) * root[t] + h.slack_others + bent[j]) * fold_room > floor ? 1 : 0;
+      kept += bound_at(t, bent[j]) > floor ? 1 : 0;
     }
     count = kept;
   }
