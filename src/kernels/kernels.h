@@ -16,6 +16,7 @@ struct CircleTerms;
 struct LiveBlocks;
 struct Spans;
 struct Directions;
+struct Suns;
 
 struct KernelTable {
   const char* name;  // "sse2" or "avx2"
@@ -41,11 +42,20 @@ struct KernelTable {
                 double* cover) noexcept;
   void (*bounds)(const Directions& dir, const Setup& s, const Spans& spans, double* root) noexcept;
   int (*trim)(const Setup& s, int n, const LiveBlocks& live, Spans& out) noexcept;
-  // exact_shared: the covers at t in [first, last), on block boundaries, of
-  // every circle of c in file order, as the formula computes them, into
-  // cover[t].
-  void (*exact_shared)(const Directions& dir, const SharedCentres& c, int first, int last,
+  // exact_shared: the covers at the directions j in [first, last) of suns,
+  // on block boundaries, of every circle of c in file order, as the formula
+  // computes them, into cover[j].
+  void (*exact_shared)(const Suns& suns, const SharedCentres& c, int first, int last,
                        double* cover) noexcept;
+  // steady_keys: for a class of steady members (sweep/half_planes.h: centre
+  // (x, y), dist = x*x + y*y, base and gap), at every direction t, k: the
+  // multiple of gap by which r_sq - dist_sq falls short of r_sq for each
+  // member, with dist_sq as the formula computes it, folded into state[t]
+  // as state[t] * 64 + k + 1 (0 <= k <= 32); the sign bit is set where
+  // dist_sq lies midway between two multiples of gap, where k is not told,
+  // and stays set.
+  void (*steady_keys)(const Directions& dir, double x, double y, double dist, double base,
+                      double gap, std::int64_t* state) noexcept;
 };
 
 enum class Isa { sse2, avx2 };

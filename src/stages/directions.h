@@ -21,6 +21,20 @@ struct Directions {
   alignas(64) double unit_y[DIRECTIONS];
 };
 
+// The formula's doubles of some directions, as exact evaluation reads them:
+// sun_x[j], sun_y[j] and length[j] for the j-th of them (the whole table's,
+// or directions gathered from it in any order).
+struct Suns {
+  const double* sun_x;
+  const double* sun_y;
+  const double* length;
+};
+
+// The whole table's, index t for direction t.
+inline Suns suns_of(const Directions& dir) noexcept {
+  return {dir.sun_x, dir.sun_y, dir.length};
+}
+
 // The table, computed on first use with the platform's sin, cos and sqrt at
 // run time (their last bits depend on the platform, so they are never
 // written into the source). Does not throw.

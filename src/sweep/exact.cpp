@@ -88,14 +88,14 @@ std::uint64_t hash_of(std::int64_t a, std::int64_t b) noexcept {
          static_cast<std::uint64_t>(b) * 0xC2B2AE3D27D4EB4FU;
 }
 
-// The work of the two ways of evaluating directions exactly, in rough units
-// of one vector operation: direction by direction over the circles grouped
-// by centre costs, per direction, a division per entry, a square root per
-// chord (shared or not) and an addition per circle; over the windows, a division and
-// a square root per (circle, direction) of a window. Cost only: both are
-// exact.
+// The work of the two ways of evaluating many directions exactly, in rough
+// units of one vector operation: direction by direction over the circles
+// grouped by centre costs, per direction, a division per entry, a square
+// root per chord (shared or not) and an addition per circle; over the
+// windows, a division and a square root per (circle, direction) of a
+// window. Cost only: both are exact.
 constexpr int shared_cost_per_centre = 5;
-constexpr int shared_cost_per_chord = 4;
+constexpr int shared_cost_per_chord = 6;
 constexpr int shared_cost_per_circle = 1;
 constexpr int window_cost_per_sample = 9;
 
@@ -118,41 +118,64 @@ int window_samples_in(const Setup& s, int n, const Runs& runs) noexcept {
 }
 
 // The largest exact cover over the runs: each circle's window swept exactly
-// over them, in file order, or, when that is cheaper, every circle at every
-// direction of them, direction by direction, with the circles grouped by
-// centre.
-double exact_over_runs(const Directions& dir, const KernelTable& k, const Setup& s, int n,
-                       const Runs& runs) noexcept {
+// over them, in file order.
+double exact_over_windows(const Directions& dir, const KernelTable& k, const Setup& s, int n,
+                          const Runs& runs) noexcept {
   alignas(64) double cover[DIRECTIONS];
-  SharedCentres shared;
-  group_by_centre(s, n, shared);
-  int directions = 0;
-  for (int r = 0; r < runs.count; ++r) directions += runs.last[r] - runs.first[r];
-  const long shared_cost = static_cast<long>(directions) *
-                           (shared_cost_per_centre * shared.centres +
-                            shared_cost_per_chord * shared.chords + shared_cost_per_circle * n);
-  if (shared_cost <= static_cast<long>(window_cost_per_sample) * window_samples_in(s, n, runs)) {
-    for (int r = 0; r < runs.count; ++r)
-      k.exact_shared(dir, shared, runs.first[r], runs.last[r], cover);
-  } else {
-    for (int r = 0; r < runs.count; ++r) {
-      for (int t = runs.first[r]; t < runs.last[r]; ++t) cover[t] = 0;
-    }
-    for (int i = 0; i < n; ++i) {
-      const CircleTerms c = terms_at(s, i);
-      over_window(s.first[i], s.last[i], [&](int first, int last) {
-        for (int r = 0; r < runs.count; ++r) {
-          const int from = std::max(first, runs.first[r]);
-          const int to = std::min(last, runs.last[r]);
-          if (from < to) k.exact(dir, c, from, to, cover);
-        }
-      });
-    }
+  for (int r = 0; r < runs.count; ++r) {
+    for (int t = runs.first[r]; t < runs.last[r]; ++t) cover[t] = 0;
+  }
+  for (int i = 0; i < n; ++i) {
+    const CircleTerms c = terms_at(s, i);
+    over_window(s.first[i], s.last[i], [&](int first, int last) {
+      for (int r = 0; r < runs.count; ++r) {
+        const int from = std::max(first, runs.first[r]);
+        const int to = std::min(last, runs.last[r]);
+        if (from < to) k.exact(dir, c, from, to, cover);
+      }
+    });
   }
   double best = 0;
   for (int r = 0; r < runs.count; ++r) {
     for (int t = runs.first[r]; t < runs.last[r]; ++t) best = std::max(best, cover[t]);
   }
+  return best;
+}
+
+// The largest exact cover over the runs, with the circles grouped by
+// centre.
+double exact_shared_over(const Directions& dir, const KernelTable& k, const SharedCentres& shared,
+                         const Runs& runs) noexcept {
+  alignas(64) double cover[DIRECTIONS];
+  double best = 0;
+  for (int r = 0; r < runs.count; ++r) {
+    k.exact_shared(suns_of(dir), shared, runs.first[r], runs.last[r], cover);
+    for (int t = runs.first[r]; t < runs.last[r]; ++t) best = std::max(best, cover[t]);
+  }
+  return best;
+}
+
+// The largest exact cover among directions[0, count), 0 < count <= 1440:
+// their suns gathered four to a vector, whatever their blocks, and every
+// circle evaluated at each of them with the circles grouped by centre. The
+// last vector's spare lanes repeat the last direction, so every lane holds
+// a cover that the formula computes (X6).
+double exact_gathered(const Directions& dir, const KernelTable& k, const SharedCentres& shared,
+                      const int* directions, int count) noexcept {
+  alignas(64) double sun_x[DIRECTIONS];
+  alignas(64) double sun_y[DIRECTIONS];
+  alignas(64) double length[DIRECTIONS];
+  alignas(64) double cover[DIRECTIONS];
+  const int lanes = (count + BLOCK - 1) / BLOCK * BLOCK;
+  for (int j = 0; j < lanes; ++j) {
+    const int t = directions[std::min(j, count - 1)];
+    sun_x[j] = dir.sun_x[t];
+    sun_y[j] = dir.sun_y[t];
+    length[j] = dir.length[t];
+  }
+  k.exact_shared(Suns{sun_x, sun_y, length}, shared, 0, lanes, cover);
+  double best = 0;
+  for (int j = 0; j < lanes; ++j) best = std::max(best, cover[j]);
   return best;
 }
 
@@ -180,9 +203,13 @@ double largest(const double* cover) noexcept {
 // sweep of every window is cheaper. Cost only: both are exact (X3).
 constexpr int exact_per_sample_limit = 2;
 
-// Candidates at least this many are evaluated over their blocks' runs,
-// fewer one block or direction at a time.
+// Candidates at least this many are evaluated gathered or over the runs of
+// their blocks, fewer one block or direction at a time, unless they are at
+// least gathered_least, spread over blocks at least twice their number of
+// directions, and gathering them is less than half the work of the windows
+// over those blocks (cost only).
 constexpr int candidates_for_runs = 64;
+constexpr int gathered_least = 8;
 
 }  // namespace
 
@@ -312,19 +339,13 @@ double exact_sweep(const Directions& dir, const KernelTable& k,
   return largest(cover);
 }
 
-// Over the runs of the directions' blocks when they are many; otherwise a
-// block that holds two or more of them is evaluated whole, four directions
-// at a time, and a lone direction by itself. When they would take more
-// window tests than the exact sweep of every window takes samples, that
-// sweep instead.
-double exact_best_of(const Directions& dir, const KernelTable& k, const Setup& s, int n,
-                     const int* directions, int count) noexcept {
-  if (count * n > exact_per_sample_limit * s.samples) return exact_sweep(dir, k, s, n);
-  if (count >= candidates_for_runs) {
-    Runs runs;
-    runs_of(directions, count, runs);
-    return exact_over_runs(dir, k, s, n, runs);
-  }
+namespace {
+
+// The largest exact cover among directions[0, count), in increasing order:
+// a block that holds two or more of them evaluated whole, four directions at
+// a time, and a lone direction by itself.
+double exact_one_by_one(const Directions& dir, const KernelTable& k, const Setup& s, int n,
+                        const int* directions, int count) noexcept {
   double best = 0;
   for (int j = 0; j < count;) {
     const int block = directions[j] / BLOCK;
@@ -336,5 +357,40 @@ double exact_best_of(const Directions& dir, const KernelTable& k, const Setup& s
     j = next;
   }
   return best;
+}
+
+}  // namespace
+
+// When they would take more window tests than the exact sweep of every
+// window takes samples, that sweep. Otherwise gathered, or over the runs of
+// their blocks, or one block or direction at a time, by the work of each.
+double exact_best_of(const Directions& dir, const KernelTable& k, const Setup& s, int n,
+                     const int* directions, int count) noexcept {
+  if (count * n > exact_per_sample_limit * s.samples) return exact_sweep(dir, k, s, n);
+  if (count < gathered_least) return exact_one_by_one(dir, k, s, n, directions, count);
+  Runs runs;
+  runs_of(directions, count, runs);
+  const int lanes = (count + BLOCK - 1) / BLOCK * BLOCK;
+  int run_directions = 0;
+  for (int r = 0; r < runs.count; ++r) run_directions += runs.last[r] - runs.first[r];
+  const bool many = count >= candidates_for_runs;
+  if (!many && run_directions < 2 * lanes) {
+    return exact_one_by_one(dir, k, s, n, directions, count);
+  }
+  SharedCentres shared;
+  group_by_centre(s, n, shared);
+  const long shared_cost = static_cast<long>(lanes) *
+                           (shared_cost_per_centre * shared.centres +
+                            shared_cost_per_chord * shared.chords + shared_cost_per_circle * n);
+  const long window_cost =
+      static_cast<long>(window_cost_per_sample) * window_samples_in(s, n, runs);
+  if (shared_cost * (many ? 1 : 2) <= window_cost) {
+    // Gathering pays only where the runs hold more directions than the
+    // candidates fill lanes (cost only).
+    if (4 * run_directions <= 5 * lanes) return exact_shared_over(dir, k, shared, runs);
+    return exact_gathered(dir, k, shared, directions, count);
+  }
+  return many ? exact_over_windows(dir, k, s, n, runs)
+              : exact_one_by_one(dir, k, s, n, directions, count);
 }
 }  // namespace kelvo

@@ -61,8 +61,9 @@ struct Slot {
   double lo;
   double q[3];    // the quadratic form's coefficients, as plain sums
   int varying;    // half-plane circles that are not constant
+  int unsteady;   // of them, those that are not steady
   int others;     // windows of the other circles
-  bool boundary;  // a constant circle's arc starts or ends here
+  bool boundary;  // a constant or steady circle's arc starts or ends here
 };
 
 // Slots 0 .. 1440 of a kind, only those where something changes set up.
@@ -118,6 +119,38 @@ void over_arc(int start, int length, Add add) noexcept {
   }
 }
 
+// The class of a member that is not constant, added to h if there is room,
+// or -1 when it is not steady: its key changes too often to pay (cost
+// only), r_sq - dist_sq may leave r_sq's binade, or there is no room.
+int steady_class(const Setup& s, int i, HalfPlanes& h) noexcept {
+  const double dist = s.dist[i];
+  const double r_sq = s.r_sq[i];
+  if (!(r_sq >= 0x1p52)) return -1;  // the gap is below 1
+  // low = 2^e <= r_sq < 2^(e + 1), and gap = 2^(e - 52), the spacing of
+  // the doubles there: r_sq is a multiple of it.
+  const double low =
+      std::bit_cast<double>(std::bit_cast<std::uint64_t>(r_sq) & 0xFFF0000000000000U);
+  const double gap = low * 0x1p-52;
+  // (r_sq - low) - gap is exact: both steps stay on multiples of gap below
+  // 2^e.
+  if (!(dist <= 32 * gap && (r_sq - low) - gap >= dist)) return -1;
+  const bool mirrored = s.x[i] < 0 || (s.x[i] == 0 && s.y[i] < 0);
+  const double x = mirrored ? -s.x[i] : s.x[i];
+  const double y = mirrored ? -s.y[i] : s.y[i];
+  const double base = 1.5 * low;
+  for (int c = 0; c < h.classes; ++c) {
+    if (h.class_x[c] == x && h.class_y[c] == y && h.class_base[c] == base) return c;
+  }
+  if (h.classes == STEADY_CLASSES) return -1;
+  const int c = h.classes++;
+  h.class_x[c] = x;
+  h.class_y[c] = y;
+  h.class_dist[c] = dist;
+  h.class_base[c] = base;
+  h.class_gap[c] = gap;
+  return c;
+}
+
 }  // namespace
 
 bool constant_chord(double dist, double r_sq) noexcept {
@@ -128,6 +161,7 @@ void find_half_planes(const Directions& dir, const Setup& s, int n, HalfPlanes& 
   h.count = 0;
   h.slack_others = 0;
   h.segments = 0;
+  h.classes = 0;
   h.bend_size = 0;
   // Worth it where deep circles carry a fair share of the window samples,
   // or most of the bounds' slack: elsewhere the other circles' bounds
@@ -150,6 +184,21 @@ void find_half_planes(const Directions& dir, const Setup& s, int n, HalfPlanes& 
   double a_total = 0;         // the a of every half-plane circle
   double quadratic_size = 0;  // M: the quadratic form's coefficients, in size
   int events = 0;
+  // The classes of the members that are not constant: kept only when every
+  // one of them is steady, since a member that is not counts on half the
+  // turn, where no direction is in a segment (cost only, P10).
+  bool all_steady = true;
+  for (int i = 0; i < n; ++i) {
+    if (h.member[i] == 0) continue;
+    h.class_of[i] =
+        static_cast<std::int8_t>(constant_chord(s.dist[i], s.r_sq[i]) ? -1 : steady_class(s, i, h));
+    all_steady = all_steady && (h.class_of[i] >= 0 || constant_chord(s.dist[i], s.r_sq[i]));
+    if (!all_steady) break;
+  }
+  if (!all_steady) {
+    h.classes = 0;
+    for (int i = 0; i < n; ++i) h.class_of[i] = -1;
+  }
   for (int i = 0; i < n; ++i) {
     if (h.member[i] == 0) {
       h.slack_others += s.slack_of[i];
@@ -163,6 +212,8 @@ void find_half_planes(const Directions& dir, const Setup& s, int n, HalfPlanes& 
     const int length = h.arc_length[i];
     events += 4;
     const bool constant = constant_chord(dist, r_sq);
+    // Segments end where a constant or steady member's arc does (P10).
+    const bool steady = h.class_of[i] >= 0;
     // Each term is at most 2 (a + k q), with q = (x unit_x + y unit_y)^2.
     double a;
     if (constant) {
@@ -188,13 +239,14 @@ void find_half_planes(const Directions& dir, const Setup& s, int n, HalfPlanes& 
         Slot& at = slots.at(slot);
         for (int j = 0; j < 3; ++j) at.q[j] += sign * q[j];
         at.varying += sign;
+        at.unsteady += steady ? 0 : sign;
       });
     }
     a_total += a;
     over_arc(start, length, [&](int slot, int sign) {
       Slot& at = slots.at(slot);
       add_exactly(at.hi, at.lo, sign * a);
-      if (constant && length < DIRECTIONS) at.boundary = true;
+      if ((constant || steady) && length < DIRECTIONS) at.boundary = true;
     });
   }
 
@@ -212,6 +264,7 @@ void find_half_planes(const Directions& dir, const Setup& s, int n, HalfPlanes& 
   };
   double q[3] = {0, 0, 0};
   int varying = 0;
+  int unsteady = 0;
   int others = 0;
   int segment = 0;
   // Between two slots that were set up nothing changes but the direction.
@@ -221,11 +274,12 @@ void find_half_planes(const Directions& dir, const Setup& s, int n, HalfPlanes& 
     add(at.lo);
     for (int j = 0; j < 3; ++j) q[j] += at.q[j];
     varying += at.varying;
+    unsteady += at.unsteady;
     others += at.others;
     segment += from > 0 && at.boundary ? 1 : 0;
     const int to = std::min(slots.next(from + 1), DIRECTIONS);
     const double fixed = (sum + compensation) * (1 + 0x1p-49) + a_slack + k_slack;
-    const std::int32_t steady = varying == 0 && others == 0 ? segment : -1;
+    const std::int32_t shared = unsteady == 0 && others == 0 ? segment : -1;
     if (varying == 0) {
       // Only constant circles count: q is 0 up to its rounding, in k_slack.
       for (int t = from; t < to; ++t) h.bound[t] = 2 * fixed;
@@ -242,7 +296,7 @@ void find_half_planes(const Directions& dir, const Setup& s, int n, HalfPlanes& 
         h.bound[t] = f + ((c0 * ux) * ux + (c1 * ux) * uy + (c2 * uy) * uy);
       }
     }
-    for (int t = from; t < to; ++t) h.segment[t] = steady;
+    for (int t = from; t < to; ++t) h.segment[t] = shared;
     from = to;
   }
   h.segments = segment + 1;

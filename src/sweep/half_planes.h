@@ -33,6 +33,9 @@ inline constexpr int HALF_PLANE_LEAST_SAMPLES = 4 * DIRECTIONS;
 // adds 2 * sqrt(r_sq) there (docs/sweep.md, P2, X4).
 bool constant_chord(double dist, double r_sq) noexcept;
 
+// At most this many steady classes (cost only).
+inline constexpr int STEADY_CLASSES = 8;
+
 struct HalfPlanes {
   int count = 0;               // the half-plane circles
   std::uint8_t member[MAX_N];  // 1 for a half-plane circle
@@ -53,10 +56,23 @@ struct HalfPlanes {
   // half-plane circles add to cover(t) (each as the formula computes it),
   // before the rounding of the sum itself.
   alignas(64) double bound[DIRECTIONS];
-  // For each direction t where no other circle's window reaches and no
-  // half-plane circle that is not constant counts: a segment number, the
-  // same for two such directions only where the same constant circles
-  // count, so that they have the same cover. -1 elsewhere.
+  // Steady members: not constant, but at every direction their r*r -
+  // dist_sq is r*r less k times a power of two, the gap, where k depends
+  // only on the direction and their class, not on r*r (docs/sweep.md, P10;
+  // the kernels' steady_keys gives k). A class is a centre up to sign (x,
+  // y, with dist = x*x + y*y), the gap, and a base for finding k.
+  int classes = 0;
+  std::int8_t class_of[MAX_N];  // a member's class, or -1: not steady
+  double class_x[STEADY_CLASSES];
+  double class_y[STEADY_CLASSES];
+  double class_dist[STEADY_CLASSES];
+  double class_base[STEADY_CLASSES];
+  double class_gap[STEADY_CLASSES];
+  // For each direction t where no other circle's window reaches and every
+  // member that counts is constant or steady: a segment number, the same
+  // for two such directions only where the same members count, so that
+  // they have the same cover when, besides, every class has the same k at
+  // both. -1 elsewhere.
   std::int32_t segment[DIRECTIONS];
   std::int32_t segments = 0;  // the segment numbers are 0 .. segments - 1
 };

@@ -152,11 +152,31 @@ double with_half_planes(const Directions& dir, const KernelTable& k, const Setup
   const int top_block = top / BLOCK;
   const double floor = std::max(first_floor, exact_block_best(dir, k, s, n, top_block));
 
-  std::uint8_t evaluated[2 * MAX_N + 8] = {};  // segments whose cover is known
+  // Per direction, the k of every class, each plus one in six bits (k is
+  // at most 32 for a steady member, P10), and the sign bit where some k is
+  // not told; per segment, a direction of it whose cover is known (-1: none
+  // yet).
+  static_assert(6 * STEADY_CLASSES + 1 < 63);
+  std::int64_t state[DIRECTIONS];
+  if (h.classes > 0) std::fill(state, state + DIRECTIONS, std::int64_t{1});
+  for (int c = 0; c < h.classes; ++c) {
+    k.steady_keys(dir, h.class_x[c], h.class_y[c], h.class_dist[c], h.class_base[c], h.class_gap[c],
+                  state);
+  }
+  std::int16_t known_at[2 * MAX_N + 8];
+  std::fill(known_at, known_at + h.segments, std::int16_t{-1});
+  // True when t's cover is that of a direction evaluated before it (P10);
+  // otherwise t becomes its segment's known direction, where it has one.
+  const auto known = [&](int t) {
+    const int segment = h.segment[t];
+    if (segment < 0 || (h.classes > 0 && state[t] < 0)) return false;
+    const int at = known_at[segment];
+    if (at >= 0 && (h.classes == 0 || state[at] == state[t])) return true;
+    known_at[segment] = static_cast<std::int16_t>(t);
+    return false;
+  };
   const auto mark = [&](int b) {
-    for (int t = BLOCK * b; t < BLOCK * b + BLOCK; ++t) {
-      if (h.segment[t] >= 0) evaluated[h.segment[t]] = 1;
-    }
+    for (int t = BLOCK * b; t < BLOCK * b + BLOCK; ++t) known(t);
   };
   mark(first_block);
   mark(top_block);
@@ -165,13 +185,7 @@ double with_half_planes(const Directions& dir, const KernelTable& k, const Setup
   for_each_live(live, [&](int b) {
     if (b == top_block) return;
     for (int t = BLOCK * b; t < BLOCK * b + BLOCK; ++t) {
-      if (!(bound[t] > floor)) continue;
-      const int segment = h.segment[t];
-      if (segment >= 0) {
-        if (evaluated[segment] != 0) continue;
-        evaluated[segment] = 1;
-      }
-      candidates[count++] = t;
+      if (bound[t] > floor && !known(t)) candidates[count++] = t;
     }
   });
   // Many, where the curvature of the members' chords may set them apart:

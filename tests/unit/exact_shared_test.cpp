@@ -119,7 +119,7 @@ TEST(Kernels, ExactSharedMatchesTheFormulaAtEveryDirection) {
       for (const int step : {DIRECTIONS, BLOCK, 3 * BLOCK}) {
         for (int t = 0; t < DIRECTIONS; ++t) cover[t] = -1;
         for (int from = 0; from < DIRECTIONS; from += step) {
-          k->exact_shared(dir, shared, from, std::min(DIRECTIONS, from + step), cover);
+          k->exact_shared(suns_of(dir), shared, from, std::min(DIRECTIONS, from + step), cover);
         }
         for (int t = 0; t < DIRECTIONS; ++t) {
           ASSERT_EQ(std::bit_cast<std::uint64_t>(cover[t]),
@@ -127,6 +127,63 @@ TEST(Kernels, ExactSharedMatchesTheFormulaAtEveryDirection) {
               << f.name << ", " << k->name << ", t = " << t << ", steps of " << step << ": "
               << cover[t] << " for " << expected[t];
         }
+      }
+      // Gathered in another order: 7 j modulo 1440 takes every direction
+      // once, 7 and 1440 having no common factor.
+      alignas(64) double sun_x[DIRECTIONS], sun_y[DIRECTIONS], length[DIRECTIONS];
+      for (int j = 0; j < DIRECTIONS; ++j) {
+        const int t = 7 * j % DIRECTIONS;
+        sun_x[j] = dir.sun_x[t];
+        sun_y[j] = dir.sun_y[t];
+        length[j] = dir.length[t];
+      }
+      k->exact_shared(Suns{sun_x, sun_y, length}, shared, 0, DIRECTIONS, cover);
+      for (int j = 0; j < DIRECTIONS; ++j) {
+        const int t = 7 * j % DIRECTIONS;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(cover[j]), std::bit_cast<std::uint64_t>(expected[t]))
+            << f.name << ", " << k->name << ", gathered t = " << t;
+      }
+    }
+  }
+}
+
+// exact_best_of, whichever way it takes (one at a time, gathered, over the
+// windows of the runs), evaluates every candidate: with candidates alone in
+// their blocks, the first of them the direction of the answer, its result is
+// at least their largest cover and at most their blocks' largest.
+TEST(ExactBestOf, EvaluatesEveryCandidate) {
+  const Directions& dir = directions();
+  for (const Family& f : families()) {
+    const int n = static_cast<int>(f.circles.size());
+    double cover[DIRECTIONS] = {};
+    for (int t = 0; t < DIRECTIONS; ++t) {
+      const testing::LiteralSun sun = literal_sun(t);
+      for (const Circle& c : f.circles) {
+        if (const std::optional<double> chord = literal_chord(c, sun)) cover[t] = *chord + cover[t];
+      }
+    }
+    const int best = static_cast<int>(std::max_element(cover, cover + DIRECTIONS) - cover);
+    for (const int wanted : {8, 20, 63, 64, 150}) {
+      std::vector<int> candidates;
+      for (int t = best; t < DIRECTIONS && static_cast<int>(candidates.size()) < wanted; t += 8) {
+        candidates.push_back(t);
+      }
+      const int count = static_cast<int>(candidates.size());
+      double most = 0;
+      double most_of_blocks = 0;
+      for (const int t : candidates) {
+        most = std::max(most, cover[t]);
+        for (int u = t / BLOCK * BLOCK; u < t / BLOCK * BLOCK + BLOCK; ++u) {
+          most_of_blocks = std::max(most_of_blocks, cover[u]);
+        }
+      }
+      for (const KernelTable* k : testing::available_kernels()) {
+        kelvo::Setup s;
+        k->set_up(f.circles.data(), n, BLOCK, s);
+        const double result = exact_best_of(dir, *k, s, n, candidates.data(), count);
+        EXPECT_GE(result, most) << f.name << ", " << k->name << ", " << count << " candidates";
+        EXPECT_LE(result, most_of_blocks)
+            << f.name << ", " << k->name << ", " << count << " candidates";
       }
     }
   }

@@ -1,17 +1,21 @@
 // What the sweep relies on of the half-plane circles, checked direction by
 // direction against the literal formula: their bound, and their bent bound,
-// are at least the sum of their terms, and directions of one segment have the
-// same cover.
+// are at least the sum of their terms; directions of one segment with the
+// same keys have the same cover; and a steady member's r*r - dist_sq is r*r
+// less its class's k times the gap wherever k is told.
 #include "sweep/half_planes.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "literal_sweep.h"
@@ -69,6 +73,54 @@ const Family families[] = {
            static_cast<int>(std::sqrt(static_cast<double>(d) * d - static_cast<double>(x) * x));
        return Circle{x, uniform(g, 0, 1) == 0 ? y : -y, r};
      }},
+    // Steady members: few centres, radii near 2^31. (16, 100) has dist_sq
+    // 256 at t = 0, midway between two multiples of its gap, 512; its
+    // circles' r*r are even and odd multiples of it.
+    {"few centres, radii near 2^31, one midway at t = 0",
+     [](Rng& g) {
+       constexpr Circle centres[] = {{16, 100, 0}, {-16, -100, 0}, {100, 0, 0},
+                                     {0, 100, 0},  {-70, 70, 0},   {0, 0, 0}};
+       const Circle& c = centres[uniform(g, 0, 5)];
+       return Circle{c.x, c.y, INT32_MAX - uniform(g, 0, 1 << 20)};
+     }},
+    // r*r at a power of two (r - dist_sq falls below its binade), just
+    // above and just below one, and -2^31.
+    {"radii at powers of two, few centres",
+     [](Rng& g) {
+       constexpr Circle centres[] = {{60, 40, 0}, {-60, -40, 0}, {90, 0, 0}, {16, 100, 0}};
+       constexpr int radii[] = {1 << 30,       (1 << 30) + 1, (1 << 30) - 1, 1 << 26,
+                                (1 << 26) + 3, 1 << 28,       INT32_MIN,     INT32_MAX};
+       const Circle& c = centres[uniform(g, 0, 3)];
+       return Circle{c.x, c.y, radii[uniform(g, 0, 7)]};
+     }},
+    // A gap of 1: r*r just above 2^52, centres within 32 of the observer
+    // in dist.
+    {"radii just above 2^26, centres within 6",
+     [](Rng& g) {
+       constexpr Circle centres[] = {{4, 4, 0}, {-4, -4, 0}, {0, 5, 0}, {3, -4, 0}, {1, 2, 0}};
+       const Circle& c = centres[uniform(g, 0, 4)];
+       return Circle{c.x, c.y, (1 << 26) + uniform(g, 1, 1 << 10)};
+     }},
+    // r*r at 2^60 exactly in about one circle of eight: r*r - dist_sq falls
+    // below its binade, and no member of the case is steady; the others a
+    // gap of 256 and dist up to 8100.
+    {"radii at and just above 2^30",
+     [](Rng& g) {
+       constexpr Circle centres[] = {{60, 40, 0}, {-60, -40, 0}, {0, 90, 0}};
+       const Circle& c = centres[uniform(g, 0, 2)];
+       return Circle{c.x, c.y, uniform(g, 0, 7) == 0 ? 1 << 30 : (1 << 30) + uniform(g, 1, 1024)};
+     }},
+    // dist 40,000, above 32 gaps of 512: k would reach 78.
+    {"few centres 200 away, radii near 2^31",
+     [](Rng& g) {
+       constexpr Circle centres[] = {{200, 0, 0}, {0, -200, 0}, {-120, 160, 0}, {0, 0, 0}};
+       const Circle& c = centres[uniform(g, 0, 3)];
+       return Circle{c.x, c.y, INT32_MAX - uniform(g, 0, 1 << 20)};
+     }},
+    {"more centres than classes, radii near 2^31",
+     [](Rng& g) {
+       return Circle{uniform(g, -40, 40), uniform(g, -40, 40), INT32_MAX - uniform(g, 0, 1 << 20)};
+     }},
     {"deep among others",
      [](Rng& g) {
        if (uniform(g, 0, 2) != 0) return Circle{uniform(g, -2, 2), uniform(g, -2, 2), INT32_MAX};
@@ -96,7 +148,12 @@ TEST(HalfPlanes, BoundsTheirTermsAndSegmentsShareACover) {
         for (int t = 0; t < DIRECTIONS; ++t) every[static_cast<std::size_t>(t)] = t;
         std::vector<double> bent(DIRECTIONS);
         bent_bounds(dir, s, n, h, every.data(), DIRECTIONS, bent.data());
-        std::vector<double> cover_of_segment(static_cast<std::size_t>(h.segments), -1);
+        std::vector<std::int64_t> state(DIRECTIONS, 1);
+        for (int c = 0; c < h.classes; ++c) {
+          kernels->steady_keys(dir, h.class_x[c], h.class_y[c], h.class_dist[c], h.class_base[c],
+                               h.class_gap[c], state.data());
+        }
+        std::map<std::pair<int, std::int64_t>, double> cover_of_segment;
         for (int t = 0; t < DIRECTIONS; ++t) {
           const testing::LiteralSun sun = testing::literal_sun(t);
           long double terms = 0;  // the half-plane circles' terms, summed exactly enough
@@ -113,10 +170,91 @@ TEST(HalfPlanes, BoundsTheirTermsAndSegmentsShareACover) {
           ASSERT_GE(static_cast<long double>(bent_t), terms) << what << ", bent, t = " << t;
           ASSERT_LE(bent_t, h.bound[t]) << what << ", t = " << t;
           const int segment = h.segment[t];
-          if (segment < 0) continue;
-          double& shared = cover_of_segment[static_cast<std::size_t>(segment)];
-          if (shared < 0) shared = cover;
-          ASSERT_EQ(shared, cover) << what << ", t = " << t << " in segment " << segment;
+          const std::int64_t keys = state[static_cast<std::size_t>(t)];
+          if (segment < 0 || keys < 0) continue;
+          const auto [shared, first] = cover_of_segment.try_emplace({segment, keys}, cover);
+          ASSERT_EQ(std::bit_cast<std::uint64_t>(shared->second),
+                    std::bit_cast<std::uint64_t>(cover))
+              << what << ", t = " << t << " in segment " << segment << ", keys " << keys;
+        }
+      }
+    }
+  }
+}
+
+// A steady member's r*r - dist_sq, as the formula computes it, is r*r less
+// its class's k times the gap at every direction where k is told, and k is
+// not told exactly where dist_sq is midway between two multiples of the
+// gap; the classes take the centres in file order, up to sign.
+TEST(HalfPlanes, SteadyMembersFallShortByTheirClassKey) {
+  const Directions& dir = directions();
+  Rng rng(23);
+  for (const KernelTable* kernels : testing::available_kernels()) {
+    for (const Family& family : families) {
+      for (int i = 0; i < 4; ++i) {
+        std::vector<Circle> circles;
+        for (int k = 0; k < MAX_N; ++k) circles.push_back(family.circle(rng));
+        const int n = static_cast<int>(circles.size());
+        kelvo::Setup s;
+        kernels->set_up(circles.data(), n, BLOCK, s);
+        HalfPlanes h;
+        find_half_planes(dir, s, n, h);
+        const std::string what =
+            std::string(family.name) + " case " + std::to_string(i) + ", " + kernels->name;
+        // Each class's k + 1 on its own (0 where midway), and every class
+        // folded into one state.
+        std::vector<std::vector<std::int64_t>> own(static_cast<std::size_t>(h.classes));
+        std::vector<std::int64_t> folded(DIRECTIONS, 1);
+        for (int c = 0; c < h.classes; ++c) {
+          std::vector<std::int64_t> state(DIRECTIONS, 0);
+          kernels->steady_keys(dir, h.class_x[c], h.class_y[c], h.class_dist[c], h.class_base[c],
+                               h.class_gap[c], state.data());
+          kernels->steady_keys(dir, h.class_x[c], h.class_y[c], h.class_dist[c], h.class_base[c],
+                               h.class_gap[c], folded.data());
+          const double gap = h.class_gap[c];
+          for (int t = 0; t < DIRECTIONS; ++t) {
+            const testing::LiteralSun sun = testing::literal_sun(t);
+            const double length = std::sqrt(sun.sun_x * sun.sun_x + sun.sun_y * sun.sun_y);
+            const double proj = (h.class_x[c] * sun.sun_x + h.class_y[c] * sun.sun_y) / length;
+            const double dist_sq = h.class_dist[c] - proj * proj;
+            const double below = std::floor(dist_sq / gap) * gap;  // exact: gap is a power of two
+            const bool midway = dist_sq - below == 0.5 * gap;
+            const std::int64_t k = state[static_cast<std::size_t>(t)];
+            ASSERT_EQ(k < 0, midway) << what << ", class " << c << ", t = " << t;
+            own[static_cast<std::size_t>(c)].push_back(midway ? 0 : k);
+            if (midway) continue;
+            ASSERT_LE(k, 33) << what << ", class " << c << ", t = " << t;
+            for (int m = 0; m < n; ++m) {
+              if (h.member[m] == 0 || h.class_of[m] != c) continue;
+              const double r_sq = s.r_sq[m];
+              ASSERT_EQ(r_sq - (r_sq - dist_sq), static_cast<double>(k - 1) * gap)
+                  << what << ", class " << c << ", circle " << m << ", t = " << t;
+            }
+          }
+        }
+        // The folded state: negative where some class is midway, and
+        // otherwise 1 and then each class's k + 1, six bits each.
+        for (int t = 0; t < DIRECTIONS; ++t) {
+          bool midway = false;
+          std::int64_t expected = 1;
+          for (const std::vector<std::int64_t>& k : own) {
+            midway = midway || k[static_cast<std::size_t>(t)] == 0;
+            expected = expected * 64 + k[static_cast<std::size_t>(t)];
+          }
+          const std::int64_t state = folded[static_cast<std::size_t>(t)];
+          if (midway) {
+            ASSERT_LT(state, 0) << what << ", t = " << t;
+          } else {
+            ASSERT_EQ(state, expected) << what << ", t = " << t;
+          }
+        }
+        // Each steady member's centre is its class's, up to sign.
+        for (int m = 0; m < n; ++m) {
+          if (h.member[m] == 0 || h.class_of[m] < 0) continue;
+          const int c = h.class_of[m];
+          const bool same = (s.x[m] == h.class_x[c] && s.y[m] == h.class_y[c]) ||
+                            (s.x[m] == -h.class_x[c] && s.y[m] == -h.class_y[c]);
+          ASSERT_TRUE(same) << what << ", circle " << m;
         }
       }
     }

@@ -276,6 +276,17 @@ const Family tie_families[] = {
        const int r = uniform(g, 0, 1) == 0 ? uniform(g, 50000, 100000) : INT32_MAX;
        return Circle{side * a, side * b, r};
      }},
+    // Steady members (their r*r - dist_sq moves in steps of 512 with their
+    // centre's dist_sq): few centres 100 away, radii near 2^31, one of them
+    // with dist_sq midway between two steps at t = 0, and circles on the
+    // observer; the directions of a near-tie share covers in runs.
+    {"few centres of radii near 2^31, one midway at t = 0",
+     [](Rng& g) {
+       static const Circle centres[] = {{16, 100, 0}, {-16, -100, 0}, {100, 0, 0},
+                                        {0, 100, 0},  {-70, 70, 0},   {0, 0, 0}};
+       const Circle& c = centres[uniform(g, 0, 5)];
+       return Circle{c.x, c.y, INT32_MAX - uniform(g, 0, 1 << 20)};
+     }},
     {"deep inside and near the edge of deep",
      [](Rng& g) {
        // x*x + y*y about r*r / 4096, where circles start to count as deep.

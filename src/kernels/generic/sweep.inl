@@ -98,7 +98,8 @@ void bounds(const Directions& dir, const Setup& s, const Spans& spans, double* r
   }
 }
 
-// The covers of the `ahead` blocks from direction `from` on, of every circle
+// The covers of the `ahead` blocks from direction `from` of dir on (the
+// table's directions or gathered ones: each lane is one direction), of every circle
 // of c in file order, exactly as the formula computes them, into cover:
 // proj, dist_sq and the front tests once per entry and direction (a centre
 // and its mirror image share them: the image counts where proj <= 0), the
@@ -109,10 +110,9 @@ void bounds(const Directions& dir, const Setup& s, const Spans& spans, double* r
 // file order. dist_sq: room for c.centres * ahead; side: twice that; meets
 // and term: c.shared_chords * ahead.
 template <int ahead>
-[[gnu::always_inline]] inline void shared_blocks(const Directions& dir, const SharedCentres& c,
-                                                 int from, double* cover, Doubles* dist_sq,
-                                                 Masks* side, Masks* meets,
-                                                 Doubles* term) noexcept {
+[[gnu::always_inline]] inline void shared_blocks(const Suns& dir, const SharedCentres& c, int from,
+                                                 double* cover, Doubles* dist_sq, Masks* side,
+                                                 Masks* meets, Doubles* term) noexcept {
   constexpr auto lanes = static_cast<std::size_t>(ahead);
   const Doubles zero{};
   Doubles sun_x[lanes], sun_y[lanes], length[lanes];
@@ -221,11 +221,12 @@ template <int ahead>
   for (int b = 0; b < ahead; ++b) store(cover + from + b * BLOCK, sum[b]);
 }
 
-// The cover at t in [first, last), on block boundaries, of every circle of c
-// in file order, exactly as the formula computes it, into cover[t]: four
+// The cover at direction j of dir, for j in [first, last) on block
+// boundaries, of every circle of c in file order, exactly as the formula
+// computes it, into cover[j]: four
 // blocks at a time (more spill the sums and masks out of the registers),
 // then fewer.
-void exact_shared(const Directions& dir, const SharedCentres& c, int first, int last,
+void exact_shared(const Suns& dir, const SharedCentres& c, int first, int last,
                   double* cover) noexcept {
   constexpr int most = 4;
   Doubles dist_sq[MAX_N * most];
@@ -241,4 +242,40 @@ void exact_shared(const Directions& dir, const SharedCentres& c, int first, int 
     from += 2 * BLOCK;
   }
   if (last - from >= BLOCK) shared_blocks<1>(dir, c, from, cover, dist_sq, side, meets, term);
+}
+
+// Folds k for a class of steady members into state, at every direction
+// (docs/sweep.md, P10): dist_sq as the formula computes it, lane by lane;
+// base - (base - dist_sq) is k * gap, and its distance to dist_sq is exact,
+// so midway is told exactly; the product by 1 / gap, a power of two, is
+// exact, and so is k + 2^52, whose low bits are then k.
+void steady_keys(const Directions& dir, double x, double y, double dist, double base, double gap,
+                 std::int64_t* state) noexcept {
+  Doubles cx, cy, cdist, cbase, half, inverse, shift;
+  splat(x, cx);
+  splat(y, cy);
+  splat(dist, cdist);
+  splat(base, cbase);
+  splat(0.5 * gap, half);
+  splat(1 / gap, inverse);
+  splat(0x1p52, shift);
+  const Masks shift_bits = __builtin_bit_cast(Masks, shift);
+  for (int t = 0; t < DIRECTIONS; t += BLOCK) {
+    Doubles sun_x, sun_y, length;
+    load(dir.sun_x + t, sun_x);
+    load(dir.sun_y + t, sun_y);
+    load(dir.length + t, length);
+    const Doubles proj = (cx * sun_x + cy * sun_y) / length;
+    const Doubles dist_sq = cdist - proj * proj;
+    const Doubles multiple = cbase - (cbase - dist_sq);
+    Doubles off;
+    absolute(multiple - dist_sq, off);
+    Masks midway;
+    compare<Compare::equal>(off, half, midway);
+    const Masks k = __builtin_bit_cast(Masks, multiple * inverse + shift) - shift_bits;
+    Masks old;
+    __builtin_memcpy(&old, state + t, sizeof old);
+    const Masks next = ((old << 6) | (k + 1)) | ((old | midway) & INT64_MIN);
+    __builtin_memcpy(state + t, &next, sizeof next);
+  }
 }
