@@ -128,21 +128,36 @@ const Family families[] = {
      }},
 };
 
+// Runs check(circles, s, h, kernels, what) on `cases` random cases of MAX_N
+// circles of each family, on every kernel table, until a check fails.
+template <typename Check>
+void on_family_cases(Rng& rng, int cases, Check check) {
+  const Directions& dir = directions();
+  for (const KernelTable* kernels : testing::available_kernels()) {
+    for (const Family& family : families) {
+      for (int i = 0; i < cases; ++i) {
+        std::vector<Circle> circles;
+        for (int k = 0; k < MAX_N; ++k) circles.push_back(family.circle(rng));
+        kelvo::Setup s;
+        kernels->set_up(circles.data(), MAX_N, BLOCK, s);
+        HalfPlanes h;
+        find_half_planes(dir, s, MAX_N, h);
+        check(circles, s, h, *kernels,
+              std::string(family.name) + " case " + std::to_string(i) + ", " + kernels->name);
+        if (::testing::Test::HasFatalFailure()) return;
+      }
+    }
+  }
+}
+
 TEST(HalfPlanes, BoundsTheirTermsAndSegmentsShareACover) {
   const Directions& dir = directions();
   Rng rng(21);
-  for (const KernelTable* kernels : testing::available_kernels()) {
-    for (const Family& family : families) {
-      for (int i = 0; i < 12; ++i) {
-        std::vector<Circle> circles;
-        for (int k = 0; k < MAX_N; ++k) circles.push_back(family.circle(rng));
+  on_family_cases(
+      rng, 12,
+      [&](const std::vector<Circle>& circles, const kelvo::Setup& s, const HalfPlanes& h,
+          const KernelTable& kernels, const std::string& what) {
         const int n = static_cast<int>(circles.size());
-        kelvo::Setup s;
-        kernels->set_up(circles.data(), n, BLOCK, s);
-        HalfPlanes h;
-        find_half_planes(dir, s, n, h);
-        const std::string what =
-            std::string(family.name) + " case " + std::to_string(i) + ", " + kernels->name;
         ASSERT_GT(h.count, 0) << what;
         std::vector<int> every(DIRECTIONS);
         for (int t = 0; t < DIRECTIONS; ++t) every[static_cast<std::size_t>(t)] = t;
@@ -150,8 +165,8 @@ TEST(HalfPlanes, BoundsTheirTermsAndSegmentsShareACover) {
         bent_bounds(dir, s, n, h, every.data(), DIRECTIONS, bent.data());
         std::vector<std::int64_t> state(DIRECTIONS, 1);
         for (int c = 0; c < h.classes; ++c) {
-          kernels->steady_keys(dir, h.class_x[c], h.class_y[c], h.class_dist[c], h.class_base[c],
-                               h.class_gap[c], state.data());
+          kernels.steady_keys(dir, h.class_x[c], h.class_y[c], h.class_dist[c], h.class_base[c],
+                              h.class_gap[c], state.data());
         }
         std::map<std::pair<int, std::int64_t>, double> cover_of_segment;
         for (int t = 0; t < DIRECTIONS; ++t) {
@@ -177,9 +192,7 @@ TEST(HalfPlanes, BoundsTheirTermsAndSegmentsShareACover) {
                     std::bit_cast<std::uint64_t>(cover))
               << what << ", t = " << t << " in segment " << segment << ", keys " << keys;
         }
-      }
-    }
-  }
+      });
 }
 
 // A steady member's r*r - dist_sq, as the formula computes it, is r*r less
@@ -189,28 +202,21 @@ TEST(HalfPlanes, BoundsTheirTermsAndSegmentsShareACover) {
 TEST(HalfPlanes, SteadyMembersFallShortByTheirClassKey) {
   const Directions& dir = directions();
   Rng rng(23);
-  for (const KernelTable* kernels : testing::available_kernels()) {
-    for (const Family& family : families) {
-      for (int i = 0; i < 4; ++i) {
-        std::vector<Circle> circles;
-        for (int k = 0; k < MAX_N; ++k) circles.push_back(family.circle(rng));
+  on_family_cases(
+      rng, 4,
+      [&](const std::vector<Circle>& circles, const kelvo::Setup& s, const HalfPlanes& h,
+          const KernelTable& kernels, const std::string& what) {
         const int n = static_cast<int>(circles.size());
-        kelvo::Setup s;
-        kernels->set_up(circles.data(), n, BLOCK, s);
-        HalfPlanes h;
-        find_half_planes(dir, s, n, h);
-        const std::string what =
-            std::string(family.name) + " case " + std::to_string(i) + ", " + kernels->name;
         // Each class's k + 1 on its own (0 where midway), and every class
         // folded into one state.
         std::vector<std::vector<std::int64_t>> own(static_cast<std::size_t>(h.classes));
         std::vector<std::int64_t> folded(DIRECTIONS, 1);
         for (int c = 0; c < h.classes; ++c) {
           std::vector<std::int64_t> state(DIRECTIONS, 0);
-          kernels->steady_keys(dir, h.class_x[c], h.class_y[c], h.class_dist[c], h.class_base[c],
-                               h.class_gap[c], state.data());
-          kernels->steady_keys(dir, h.class_x[c], h.class_y[c], h.class_dist[c], h.class_base[c],
-                               h.class_gap[c], folded.data());
+          kernels.steady_keys(dir, h.class_x[c], h.class_y[c], h.class_dist[c], h.class_base[c],
+                              h.class_gap[c], state.data());
+          kernels.steady_keys(dir, h.class_x[c], h.class_y[c], h.class_dist[c], h.class_base[c],
+                              h.class_gap[c], folded.data());
           const double gap = h.class_gap[c];
           for (int t = 0; t < DIRECTIONS; ++t) {
             const testing::LiteralSun sun = testing::literal_sun(t);
@@ -256,9 +262,7 @@ TEST(HalfPlanes, SteadyMembersFallShortByTheirClassKey) {
                             (s.x[m] == -h.class_x[c] && s.y[m] == -h.class_y[c]);
           ASSERT_TRUE(same) << what << ", circle " << m;
         }
-      }
-    }
-  }
+      });
 }
 
 // Every member's arc holds exactly the directions where the formula counts
