@@ -90,8 +90,9 @@ bool table_is_exact(const Directions& dir) noexcept {
 }
 
 // Cases that reach each step of the sweep: the set-up, the coarse bounds,
-// the trimming, the fine bounds and the exact evaluation of single
-// directions, of blocks and of runs of blocks.
+// the trimming, the fine bounds, the half-plane circles and their steady
+// steps, and the exact evaluation of single directions, of blocks, of runs
+// of blocks and of gathered directions.
 // Two circles that hold the observer deep inside, whose sum a fused
 // multiply-add changes in its last bits.
 constexpr Circle deep_pair[] = {{-96, 96, 268435455}, {96, -96, 268435454}};
@@ -101,6 +102,13 @@ constexpr Circle deep_pair[] = {{-96, 96, 268435455}, {96, -96, 268435454}};
 constexpr Circle half_planes[] = {{1, 2, 300000000},  {-1, -2, 300000000}, {3, -1, 300000001},
                                   {-3, 1, 300000001}, {2, 2, 299999999},   {-2, -2, 299999999},
                                   {5, 1, 300000002},  {-5, -1, 300000002}};
+// Steady half-plane circles of two centres (dist_sq at (16, 100) midway
+// between two of its steps at t = 0): directions share covers by their
+// steps, and the 40 candidates left are gathered four to a vector.
+constexpr Circle steady[] = {{16, 100, 2147483647}, {100, 0, 2147483000},  {-16, -100, 2147482999},
+                             {100, 0, 2147482001},  {16, 100, 2147481002}, {100, 0, 2147480003},
+                             {16, 100, 2147479004}, {100, 0, 2147478005},  {-16, -100, 2147477006},
+                             {100, 0, 2147476007}};
 // Circles around one centre.
 constexpr Circle one_centre[] = {{1000, -700, 300}, {1000, -700, 2000000}};
 // Scattered circles, far and near, of every size.
@@ -122,7 +130,8 @@ std::optional<ArithmeticFault> check() noexcept {
   alignas(64) double cover[DIRECTIONS];
   for (const std::span<const Circle> c :
        {std::span<const Circle>(deep_pair), std::span<const Circle>(half_planes),
-        std::span<const Circle>(one_centre), std::span<const Circle>(scattered)}) {
+        std::span<const Circle>(steady), std::span<const Circle>(one_centre),
+        std::span<const Circle>(scattered)}) {
     if (best_cover(c) != reference_cover(dir, c, cover)) return fault;
   }
   return std::nullopt;
