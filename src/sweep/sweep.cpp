@@ -165,7 +165,7 @@ double with_half_planes(const Directions& dir, const KernelTable& k, const Setup
   }
   std::int16_t known_at[2 * MAX_N + 8];
   std::fill(known_at, known_at + h.segments, std::int16_t{-1});
-  // True when t's cover is that of a direction evaluated before it (P10);
+  // True when t's cover is that of a direction evaluated before it (P6, P7);
   // otherwise t becomes its segment's known direction, where it has one.
   const auto known = [&](int t) {
     const int segment = h.segment[t];
