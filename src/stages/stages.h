@@ -61,6 +61,20 @@ struct Setup {
   int deep_samples;  // the same over the deep circles
 };
 
+// Circle i's centre up to sign: of a centre and its mirror image through the
+// observer, the one (x, y) with x > 0, or x == 0 and y >= 0, and whether
+// circle i's centre is the image (-x, -y) (docs/sweep.md, X5). Exact: the
+// coordinates are integers below 2^31 in magnitude.
+struct CentreUpToSign {
+  double x;
+  double y;
+  bool mirrored;
+};
+inline CentreUpToSign centre_up_to_sign(const Setup& s, int i) noexcept {
+  const bool mirrored = s.x[i] < 0 || (s.x[i] == 0 && s.y[i] < 0);
+  return {mirrored ? -s.x[i] : s.x[i], mirrored ? -s.y[i] : s.y[i], mirrored};
+}
+
 // What the exact and bound kernels need of one circle.
 struct CircleTerms {
   double x;

@@ -227,10 +227,7 @@ void group_by_centre(const Setup& s, int n, SharedCentres& c) noexcept {
   c.centres = 0;
   c.n = n;
   for (int i = 0; i < n; ++i) {
-    const bool mirrored = s.x[i] < 0 || (s.x[i] == 0 && s.y[i] < 0);
-    // Exact: the coordinates are integers below 2^31 in magnitude.
-    const double x = mirrored ? -s.x[i] : s.x[i];
-    const double y = mirrored ? -s.y[i] : s.y[i];
+    const auto [x, y, mirrored] = centre_up_to_sign(s, i);
     const int before = c.centres;
     const int j = centres.find(hash_of(static_cast<std::int64_t>(x), static_cast<std::int64_t>(y)),
                                c.centres, [&](int k) { return c.x[k] == x && c.y[k] == y; });

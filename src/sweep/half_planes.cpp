@@ -134,9 +134,9 @@ int steady_class(const Setup& s, int i, HalfPlanes& h) noexcept {
   // (r_sq - low) - gap is exact: both steps stay on multiples of gap below
   // 2^e.
   if (!(dist <= 32 * gap && (r_sq - low) - gap >= dist)) return -1;
-  const bool mirrored = s.x[i] < 0 || (s.x[i] == 0 && s.y[i] < 0);
-  const double x = mirrored ? -s.x[i] : s.x[i];
-  const double y = mirrored ? -s.y[i] : s.y[i];
+  const CentreUpToSign centre = centre_up_to_sign(s, i);
+  const double x = centre.x;
+  const double y = centre.y;
   const double base = 1.5 * low;
   for (int c = 0; c < h.classes; ++c) {
     if (h.class_x[c] == x && h.class_y[c] == y && h.class_base[c] == base) return c;
@@ -188,12 +188,11 @@ void find_half_planes(const Directions& dir, const Setup& s, int n, HalfPlanes& 
   // one of them is steady, since a member that is not counts on half the
   // turn, where no direction is in a segment (cost only, P10).
   bool all_steady = true;
-  for (int i = 0; i < n; ++i) {
+  for (int i = 0; i < n && all_steady; ++i) {
     if (h.member[i] == 0) continue;
-    h.class_of[i] =
-        static_cast<std::int8_t>(constant_chord(s.dist[i], s.r_sq[i]) ? -1 : steady_class(s, i, h));
-    all_steady = all_steady && (h.class_of[i] >= 0 || constant_chord(s.dist[i], s.r_sq[i]));
-    if (!all_steady) break;
+    const bool constant = constant_chord(s.dist[i], s.r_sq[i]);
+    h.class_of[i] = static_cast<std::int8_t>(constant ? -1 : steady_class(s, i, h));
+    all_steady = constant || h.class_of[i] >= 0;
   }
   if (!all_steady) {
     h.classes = 0;
