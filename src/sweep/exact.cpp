@@ -227,7 +227,12 @@ void group_by_centre(const Setup& s, int n, SharedCentres& c) noexcept {
   c.centres = 0;
   c.n = n;
   for (int i = 0; i < n; ++i) {
-    const auto [x, y, mirrored] = centre_up_to_sign(s, i);
+    // Plain names, not a structured binding: clang before 16 cannot
+    // capture one in the lambda below.
+    const CentreUpToSign centre = centre_up_to_sign(s, i);
+    const double x = centre.x;
+    const double y = centre.y;
+    const bool mirrored = centre.mirrored;
     const int before = c.centres;
     const int j = centres.find(hash_of(static_cast<std::int64_t>(x), static_cast<std::int64_t>(y)),
                                c.centres, [&](int k) { return c.x[k] == x && c.y[k] == y; });
