@@ -90,9 +90,9 @@ bool table_is_exact(const Directions& dir) noexcept {
 }
 
 // Cases that reach each step of the sweep: the set-up, the coarse bounds,
-// the trimming, the fine bounds, the half-plane circles and their steady
-// steps, and the exact evaluation of single directions, of blocks, of runs
-// of blocks and of gathered directions.
+// the trimming, the fine bounds, the half-plane circles, their steady steps
+// and their upper folds, and the exact evaluation of single directions, of
+// blocks, of runs of blocks and of gathered directions.
 // Two circles that hold the observer deep inside, whose sum a fused
 // multiply-add changes in its last bits.
 constexpr Circle deep_pair[] = {{-96, 96, 268435455}, {96, -96, 268435454}};
@@ -109,6 +109,19 @@ constexpr Circle steady[] = {{16, 100, 2147483647}, {100, 0, 2147483000},  {-16,
                              {100, 0, 2147482001},  {16, 100, 2147481002}, {100, 0, 2147480003},
                              {16, 100, 2147479004}, {100, 0, 2147478005},  {-16, -100, 2147477006},
                              {100, 0, 2147476007}};
+// Mirror pairs 1000 away with radii near 2^31, alone and among circles on
+// the observer: their covers tie within the fold's roundings at every
+// direction, and the upper folds, over the windows and over the circles
+// grouped by centre, leave a few candidates to evaluate.
+constexpr Circle upper_windows[] = {
+    {76, 997, 2147210131},    {-76, -997, 2147210131},  {-684, 729, 2146489485},
+    {684, -729, 2146489485},  {-704, -710, 2147346224}, {704, 710, 2147346224},
+    {-788, -616, 2146499596}, {788, 616, 2146499596},   {-59, 998, 2146992220},
+    {59, -998, 2146992220},   {358, 934, 2146497433},   {-358, -934, 2146497433}};
+constexpr Circle upper_grouped[] = {
+    {0, 0, 2146813847}, {269, -963, 2147314681}, {0, 0, 2147437741},     {-996, 94, 2146934987},
+    {0, 0, 2147482700}, {0, 0, 2147406425},      {0, 0, 2146911758},     {-269, 963, 2147314681},
+    {0, 0, 2146701073}, {0, 0, 2147178348},      {996, -94, 2146934987}, {0, 0, 2146497453}};
 // Circles around one centre.
 constexpr Circle one_centre[] = {{1000, -700, 300}, {1000, -700, 2000000}};
 // Scattered circles, far and near, of every size.
@@ -130,7 +143,8 @@ std::optional<ArithmeticFault> check() noexcept {
   alignas(64) double cover[DIRECTIONS];
   for (const std::span<const Circle> c :
        {std::span<const Circle>(deep_pair), std::span<const Circle>(half_planes),
-        std::span<const Circle>(steady), std::span<const Circle>(one_centre),
+        std::span<const Circle>(steady), std::span<const Circle>(upper_windows),
+        std::span<const Circle>(upper_grouped), std::span<const Circle>(one_centre),
         std::span<const Circle>(scattered)}) {
     if (best_cover(c) != reference_cover(dir, c, cover)) return fault;
   }

@@ -17,6 +17,7 @@ struct LiveBlocks;
 struct Spans;
 struct Directions;
 struct Suns;
+struct UpperTerms;
 
 struct KernelTable {
   const char* name;  // "sse2" or "avx2"
@@ -56,6 +57,19 @@ struct KernelTable {
   // and stays set.
   void (*steady_keys)(const Directions& dir, double x, double y, double dist, double base,
                       double gap, std::int64_t* state) noexcept;
+  // upper: adds circle c's bound on its term (top and inverse from
+  // UpperTerms) into upper[t] for t in [first, last), on block boundaries
+  // within 0..1440, where its front test holds; one step of the upper folds
+  // (docs/sweep.md, P11), for a circle that meets every sun line.
+  void (*upper)(const Directions& dir, const CircleTerms& c, double top, double inverse, int first,
+                int last, double* upper) noexcept;
+  // upper_folds: at each lane j in [first, last) of suns, on block
+  // boundaries, with inv_length[j] = 1 / suns.length[j] rounded, a bound
+  // at least the cover that the formula computes there for the circles of
+  // c, each of which meets every sun line, with u their bounds' terms
+  // (docs/sweep.md, P11), into upper[j].
+  void (*upper_folds)(const Suns& suns, const double* inv_length, const SharedCentres& c,
+                      const UpperTerms& u, int first, int last, double* upper) noexcept;
 };
 
 enum class Isa { sse2, avx2 };

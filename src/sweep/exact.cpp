@@ -395,4 +395,78 @@ double exact_best_of(const Directions& dir, const KernelTable& k, const Setup& s
   return many ? exact_over_windows(dir, k, s, n, runs)
               : exact_one_by_one(dir, k, s, n, directions, count);
 }
+namespace {
+
+// The work of the two ways of taking the upper folds, in the units of
+// window_cost_per_sample: over the circles grouped by centre, per lane, a
+// few operations per entry and per chord and one or two per circle; over
+// the windows, per (circle, direction) of a window. Cost only.
+constexpr int upper_cost_per_centre = 4;
+constexpr int upper_cost_per_chord = 2;
+constexpr int upper_cost_per_circle = 1;
+constexpr int upper_cost_per_sample = 3;
+
+}  // namespace
+
+double upper_pruned(const Directions& dir, const KernelTable& k, const Setup& s, int n,
+                    double floor, int* candidates, int count) noexcept {
+  UpperTerms terms;
+  upper_terms(s, n, terms);
+  Runs runs;
+  runs_of(candidates, count, runs);
+  const int lanes = (count + BLOCK - 1) / BLOCK * BLOCK;
+  const long window_cost = static_cast<long>(upper_cost_per_sample) * window_samples_in(s, n, runs);
+  // upper[j]: the upper fold at candidates[j].
+  alignas(64) double upper[DIRECTIONS];
+  SharedCentres shared;
+  bool grouped = false;
+  if (window_cost > static_cast<long>(lanes) * upper_cost_per_circle * n) {
+    group_by_centre(s, n, shared);
+    grouped = static_cast<long>(lanes) *
+                  (upper_cost_per_centre * shared.centres + upper_cost_per_chord * shared.chords +
+                   upper_cost_per_circle * n) <
+              window_cost;
+  }
+  if (grouped) {
+    // Gathered, four to a vector; the spare lanes repeat the last.
+    alignas(64) double sun_x[DIRECTIONS];
+    alignas(64) double sun_y[DIRECTIONS];
+    alignas(64) double inv_length[DIRECTIONS];
+    for (int j = 0; j < lanes; ++j) {
+      const int t = candidates[std::min(j, count - 1)];
+      sun_x[j] = dir.sun_x[t];
+      sun_y[j] = dir.sun_y[t];
+      inv_length[j] = dir.inv_length[t];
+    }
+    k.upper_folds(Suns{sun_x, sun_y, nullptr}, inv_length, shared, terms, 0, lanes, upper);
+  } else {
+    // Each circle's window over the runs, in file order, as the exact
+    // sweep over them.
+    alignas(64) double at[DIRECTIONS];
+    for (int r = 0; r < runs.count; ++r) {
+      for (int t = runs.first[r]; t < runs.last[r]; ++t) at[t] = 0;
+    }
+    for (int i = 0; i < n; ++i) {
+      const CircleTerms c = terms_at(s, i);
+      over_window(s.first[i], s.last[i], [&](int first, int last) {
+        for (int r = 0; r < runs.count; ++r) {
+          const int from = std::max(first, runs.first[r]);
+          const int to = std::min(last, runs.last[r]);
+          if (from < to) k.upper(dir, c, terms.top[i], terms.inverse[i], from, to, at);
+        }
+      });
+    }
+    for (int j = 0; j < count; ++j) upper[j] = at[candidates[j]];
+  }
+  int top = 0;
+  for (int j = 1; j < count; ++j) top = upper[j] > upper[top] ? j : top;
+  floor = std::max(floor, exact_cover_at(dir, s, n, candidates[top]));
+  int kept = 0;
+  for (int j = 0; j < count; ++j) {
+    candidates[kept] = candidates[j];
+    kept += upper[j] > floor ? 1 : 0;
+  }
+  return std::max(floor, exact_best_of(dir, k, s, n, candidates, kept));
+}
+
 }  // namespace kelvo

@@ -379,4 +379,29 @@ void bent_bounds(const Directions& dir, const Setup& s, int n, const HalfPlanes&
   }
 }
 
+void upper_terms(const Setup& s, int n, UpperTerms& u) noexcept {
+  for (int i = 0; i < n; ++i) {
+    const double dist = s.dist[i];
+    const double r_sq = s.r_sq[i];
+    if (constant_chord(dist, r_sq)) {
+      u.top[i] = 2 * std::sqrt(r_sq);  // the term, wherever the circle counts (X4)
+      u.inverse[i] = 0;
+      continue;
+    }
+    // The tangent of sqrt at w >= r_sq + gap + 2^-46 dist, the gap being
+    // the spacing of the doubles at r_sq (r_sq + 2 gap is exact, and adding
+    // the last term rounds by at most a gap): top >= 2 sqrt(w), as the
+    // root's rounding is below its unit in the last place, and inverse <=
+    // (1 - 3u) / sqrt(w) (P11).
+    const double gap =
+        std::bit_cast<double>(std::bit_cast<std::uint64_t>(r_sq) & 0xFFF0000000000000U) * 0x1p-52;
+    const double w = (r_sq + 2 * gap) + 0x1p-46 * dist;
+    const double root = std::sqrt(w);
+    const double unit =
+        std::bit_cast<double>(std::bit_cast<std::uint64_t>(root) & 0xFFF0000000000000U) * 0x1p-52;
+    u.top[i] = 2 * (root + unit);
+    u.inverse[i] = (1 / root) * (1 - 0x1p-50);
+  }
+}
+
 }  // namespace kelvo

@@ -93,4 +93,9 @@ void find_half_planes(const Directions& dir, const Setup& s, int n, HalfPlanes& 
 void bent_bounds(const Directions& dir, const Setup& s, int n, const HalfPlanes& h,
                  const int* directions, int count, double* bent) noexcept;
 
+// For a case whose every circle is a half-plane circle: each circle's
+// bound on its term for the upper folds (kernels' upper_folds,
+// docs/sweep.md, P11), in file order, into u. Does not allocate or throw.
+void upper_terms(const Setup& s, int n, UpperTerms& u) noexcept;
+
 }  // namespace kelvo

@@ -18,9 +18,10 @@
 //  6. fine bounds: each chord bounded without the division (kernel);
 //  7. exact evaluation of the directions whose bound reaches the best exact
 //     cover found (with many of them, the half-plane circles' bound bent by
-//     their curvature tests each again), circle by circle in file order;
-//     when there would be too many, the exact sweep of every window
-//     (kernel) instead (sweep/exact.h).
+//     their curvature tests each again, and where every circle is one, each
+//     direction's upper fold: bounds on the terms folded in file order),
+//     circle by circle in file order; when there would be too many, the
+//     exact sweep of every window (kernel) instead (sweep/exact.h).
 #include "sweep/sweep.h"
 
 #include <algorithm>
@@ -127,6 +128,10 @@ void drop_spans_of(const HalfPlanes& h, Spans& spans) noexcept {
 // over the members (cost only).
 constexpr int bent_least = 32;
 
+// With at least this many candidates, the upper folds may pay for their
+// pass over the circles (cost only).
+constexpr int upper_least = 64;
+
 // Steps 6 and 7 with half-plane circles: bound(t) = (2 * root[t] * root_room
 // + the others' slack + h.bound[t]) * fold_room. Directions whose segment is
 // already evaluated share its cover, and are not evaluated again.
@@ -200,6 +205,14 @@ double with_half_planes(const Directions& dir, const KernelTable& k, const Setup
       kept += bound_at(t, bent[j]) > floor ? 1 : 0;
     }
     count = kept;
+  }
+  // Many, every circle a member, and their chords' curvature far below the
+  // fold's room (its tangents are then tight): each tested again with its
+  // upper fold, which folds bounds on the terms in the formula's own order
+  // (P11), and the floor raised to the exact cover where that is largest
+  // (cost only).
+  if (count >= upper_least && h.count == n && h.bend_size <= 0x1p-47 * floor) {
+    return upper_pruned(dir, k, s, n, floor, candidates, count);
   }
   return std::max(floor, exact_best_of(dir, k, s, n, candidates, count));
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -22,6 +23,7 @@
 #include "memory_run.h"
 #include "stages/directions.h"
 #include "stages/stages.h"
+#include "sweep/exact.h"
 
 namespace kelvo {
 namespace {
@@ -30,6 +32,19 @@ using Rng = std::mt19937_64;
 
 int uniform(Rng& rng, int lo, int hi) {
   return std::uniform_int_distribution<int>(lo, hi)(rng);
+}
+
+// Circles 1000 away with radii in [lo, hi], each followed by its mirror
+// image.
+std::function<Circle(Rng&)> mirror_pairs_at_1000(int lo, int hi) {
+  return [lo, hi, image = std::make_shared<std::optional<Circle>>()](Rng& g) {
+    if (*image) return *std::exchange(*image, std::nullopt);
+    const double a = std::uniform_real_distribution<double>(0, 6.283185307179586)(g);
+    const Circle c{static_cast<int>(std::lround(1000 * std::cos(a))),
+                   static_cast<int>(std::lround(1000 * std::sin(a))), uniform(g, lo, hi)};
+    *image = Circle{-c.x, -c.y, c.r};
+    return c;
+  };
 }
 
 struct Family {
@@ -121,6 +136,13 @@ const Family families[] = {
      [](Rng& g) {
        return Circle{uniform(g, -40, 40), uniform(g, -40, 40), INT32_MAX - uniform(g, 0, 1 << 20)};
      }},
+    // Each circle and then its mirror image, 1000 away: every direction
+    // holds the same circles' terms, within the roundings of the fold.
+    // r*r in [2^61, 2^62) or, below, in [2^60, 2^61), where the gap at r*r
+    // is at most the root's unit in the last place.
+    {"mirror pairs 1000 away, radii near 2^31",
+     mirror_pairs_at_1000(INT32_MAX - (1 << 20), INT32_MAX)},
+    {"mirror pairs 1000 away, radii from 2^30 to 1.5e9", mirror_pairs_at_1000(1 << 30, 1500000000)},
     {"deep among others",
      [](Rng& g) {
        if (uniform(g, 0, 2) != 0) return Circle{uniform(g, -2, 2), uniform(g, -2, 2), INT32_MAX};
@@ -306,6 +328,74 @@ TEST(HalfPlanes, ArcsAreWhereTheCirclesCount) {
       }
     }
   }
+}
+
+// Where every circle is a half-plane circle: each circle's bound on its
+// term is at least its chord wherever it counts, and the upper fold at each
+// direction, over the windows circle by circle and over the circles grouped
+// by centre (the same bits either way), is at least the cover that the
+// formula folds there, and, where the members' chords barely bend, within
+// 2^-44 of it (2^-49 at most, measured).
+TEST(HalfPlanes, UpperFoldsBoundEveryCover) {
+  const Directions& dir = directions();
+  Rng rng(29);
+  int checked = 0;
+  on_family_cases(
+      rng, 6,
+      [&](const std::vector<Circle>& circles, const kelvo::Setup& s, const HalfPlanes& h,
+          const KernelTable& kernels, const std::string& what) {
+        const int n = static_cast<int>(circles.size());
+        if (h.count != n) return;
+        ++checked;
+        UpperTerms terms;
+        upper_terms(s, n, terms);
+        SharedCentres shared;
+        group_by_centre(s, n, shared);
+        alignas(64) double grouped[DIRECTIONS];
+        kernels.upper_folds(suns_of(dir), dir.inv_length, shared, terms, 0, DIRECTIONS, grouped);
+        alignas(64) double windows[DIRECTIONS] = {};
+        for (int i = 0; i < n; ++i) {
+          const CircleTerms c = terms_at(s, i);
+          const int first = s.first[i];
+          const int last = s.last[i];
+          const double top = terms.top[i];
+          const double inverse = terms.inverse[i];
+          kernels.upper(dir, c, top, inverse, first, std::min(last, DIRECTIONS), windows);
+          if (last > DIRECTIONS) kernels.upper(dir, c, top, inverse, 0, last - DIRECTIONS, windows);
+        }
+        // Each circle's bound on its own, a fold of one term from 0: at
+        // least its chord where it counts, nothing elsewhere.
+        for (int i = 0; i < n; ++i) {
+          alignas(64) double alone[DIRECTIONS] = {};
+          kernels.upper(dir, terms_at(s, i), terms.top[i], terms.inverse[i], 0, DIRECTIONS, alone);
+          for (int t = 0; t < DIRECTIONS; ++t) {
+            const std::optional<double> chord = testing::literal_chord(
+                circles[static_cast<std::size_t>(i)], testing::literal_sun(t));
+            if (chord) {
+              ASSERT_GE(alone[t], *chord) << what << ", circle " << i << ", t = " << t;
+            } else {
+              ASSERT_EQ(alone[t], 0) << what << ", circle " << i << ", t = " << t;
+            }
+          }
+        }
+        for (int t = 0; t < DIRECTIONS; ++t) {
+          const testing::LiteralSun sun = testing::literal_sun(t);
+          double cover = 0;
+          for (const Circle& c : circles) {
+            if (const std::optional<double> chord = testing::literal_chord(c, sun)) {
+              cover = *chord + cover;
+            }
+          }
+          ASSERT_EQ(std::bit_cast<std::uint64_t>(grouped[t]),
+                    std::bit_cast<std::uint64_t>(windows[t]))
+              << what << ", t = " << t;
+          ASSERT_GE(grouped[t], cover) << what << ", t = " << t;
+          if (h.bend_size <= 0x1p-47 * cover) {
+            ASSERT_LE(grouped[t] - cover, 0x1p-44 * cover) << what << ", t = " << t;
+          }
+        }
+      });
+  EXPECT_GT(checked, 0);
 }
 
 }  // namespace

@@ -172,8 +172,8 @@ int trim(const Setup& s, int n, const LiveBlocks& live, Spans& out) noexcept {
 
 }  // namespace
 
-extern const KernelTable table = {"avx2", integer_ends, integer_values, set_up,     exact,
-                                  bounds, trim,         exact_shared,   steady_keys};
+extern const KernelTable table = {"avx2", integer_ends, integer_values, set_up, exact,      bounds,
+                                  trim,   exact_shared, steady_keys,    upper,  upper_folds};
 
 }  // namespace kelvo::avx2
 KELVO_TARGET_REGION_END

@@ -279,3 +279,134 @@ void steady_keys(const Directions& dir, double x, double y, double dist, double 
     __builtin_memcpy(state + t, &next, sizeof next);
   }
 }
+
+// Adds circle c's bound on its term, top - max(dist_sq', 0) * inverse, into
+// upper[t] for t in [first, last), on block boundaries within 0..1440,
+// wherever its front test holds (exact: the sign of the dot product, as in
+// the formula), with dist_sq' the estimate of dist_sq by inv_length: one
+// step of the upper folds, for a circle that meets every sun line
+// (docs/sweep.md, P11).
+void upper(const Directions& dir, const CircleTerms& c, double top, double inverse, int first,
+           int last, double* upper) noexcept {
+  const Doubles zero{};
+  Doubles x, y, dist, ctop, cinverse;
+  splat(c.x, x);
+  splat(c.y, y);
+  splat(c.dist, dist);
+  splat(top, ctop);
+  splat(inverse, cinverse);
+  for (int t = first; t < last; t += BLOCK) {
+    Doubles sun_x, sun_y, inverse_length, old;
+    load(dir.sun_x + t, sun_x);
+    load(dir.sun_y + t, sun_y);
+    load(dir.inv_length + t, inverse_length);
+    load(upper + t, old);
+    const Doubles dot = x * sun_x + y * sun_y;
+    Masks counts;
+    compare<Compare::less_equal>(zero, dot, counts);
+    const Doubles proj = dot * inverse_length;
+    Doubles drop;
+    max_zero(dist - proj * proj, drop);
+    Doubles sum;
+    select(counts, (ctop - drop * cinverse) + old, old, sum);
+    store(upper + t, sum);
+  }
+}
+
+// The upper folds of `ahead` blocks from lane `from` (docs/sweep.md, P11),
+// over the circles grouped by centre as in shared_blocks: per entry and
+// direction, the exact front tests (the sign of the dot product, as in the
+// formula) and max(dist_sq', 0), with dist_sq' the estimate of dist_sq by
+// inv_length; per chord that varies, its bound top - max(dist_sq', 0) *
+// inverse, by the first of its circles; folded in file order as the
+// formula folds the terms. drop: room for c.centres * ahead; side: twice
+// that; term: c.shared_chords * ahead.
+template <int ahead>
+[[gnu::always_inline]] inline void upper_blocks(const Suns& dir, const double* inv_length,
+                                                const SharedCentres& c, const UpperTerms& u,
+                                                int from, double* upper, Doubles* drop, Masks* side,
+                                                Doubles* term) noexcept {
+  constexpr auto lanes = static_cast<std::size_t>(ahead);
+  const Doubles zero{};
+  Doubles sum[lanes];
+#pragma GCC unroll 8
+  for (int b = 0; b < ahead; ++b) sum[b] = zero;
+  for (int j = 0; j < c.centres; ++j) {
+    Doubles x, y, dist;
+    splat(c.x[j], x);
+    splat(c.y[j], y);
+    splat(c.dist[j], dist);
+#pragma GCC unroll 8
+    for (int b = 0; b < ahead; ++b) {
+      Doubles sun_x, sun_y, inverse_length;
+      load(dir.sun_x + from + b * BLOCK, sun_x);
+      load(dir.sun_y + from + b * BLOCK, sun_y);
+      load(inv_length + from + b * BLOCK, inverse_length);
+      const Doubles dot = x * sun_x + y * sun_y;
+      compare<Compare::less_equal>(zero, dot, side[(2 * j) * ahead + b]);
+      compare<Compare::less_equal>(dot, zero, side[(2 * j + 1) * ahead + b]);
+      const Doubles proj = dot * inverse_length;
+      max_zero(dist - proj * proj, drop[j * ahead + b]);
+    }
+  }
+  for (int i = 0; i < c.n; ++i) {
+    if (c.on_observer[i] > 0) {
+      // A run of circles on the observer: each counts everywhere.
+      for (const int end = i + c.on_observer[i]; i < end; ++i) {
+        Doubles chord;
+        splat(c.chord[i], chord);
+#pragma GCC unroll 8
+        for (int b = 0; b < ahead; ++b) sum[b] = chord + sum[b];
+      }
+      if (i == c.n) break;
+    }
+    const Masks* in_front = side + c.side_of[i] * ahead;
+    const int at = c.shared_at[i];
+    if (c.chord[i] >= 0 || (at >= 0 && c.lead[i] == 0)) {
+      // A constant chord, or one that its first circle has bounded.
+      Doubles chord;
+      splat(c.chord[i], chord);
+#pragma GCC unroll 8
+      for (int b = 0; b < ahead; ++b) {
+        const Doubles next = (c.chord[i] >= 0 ? chord : term[at * ahead + b]) + sum[b];
+        select(in_front[b], next, sum[b], sum[b]);
+      }
+      continue;
+    }
+    const Doubles* q = drop + (c.side_of[i] >> 1) * ahead;
+    Doubles top, inverse;
+    splat(u.top[i], top);
+    splat(u.inverse[i], inverse);
+#pragma GCC unroll 8
+    for (int b = 0; b < ahead; ++b) {
+      const Doubles bound = top - q[b] * inverse;
+      if (at >= 0) term[at * ahead + b] = bound;
+      select(in_front[b], bound + sum[b], sum[b], sum[b]);
+    }
+  }
+#pragma GCC unroll 8
+  for (int b = 0; b < ahead; ++b) store(upper + from + b * BLOCK, sum[b]);
+}
+
+// The upper fold at lane j of dir, for j in [first, last) on block
+// boundaries, into upper[j]: eight blocks at a time, then fewer.
+void upper_folds(const Suns& dir, const double* inv_length, const SharedCentres& c,
+                 const UpperTerms& u, int first, int last, double* upper) noexcept {
+  constexpr int most = 8;
+  Doubles drop[MAX_N * most];
+  Masks side[2 * MAX_N * most];
+  Doubles term[MAX_N / 2 * most];
+  int from = first;
+  for (; last - from >= most * BLOCK; from += most * BLOCK) {
+    upper_blocks<most>(dir, inv_length, c, u, from, upper, drop, side, term);
+  }
+  if (last - from >= 4 * BLOCK) {
+    upper_blocks<4>(dir, inv_length, c, u, from, upper, drop, side, term);
+    from += 4 * BLOCK;
+  }
+  if (last - from >= 2 * BLOCK) {
+    upper_blocks<2>(dir, inv_length, c, u, from, upper, drop, side, term);
+    from += 2 * BLOCK;
+  }
+  if (last - from >= BLOCK) upper_blocks<1>(dir, inv_length, c, u, from, upper, drop, side, term);
+}

@@ -128,8 +128,8 @@ int trim(const Setup&, int, const LiveBlocks&, Spans&) noexcept {
 
 }  // namespace
 
-extern const KernelTable table = {"sse2", integer_ends, integer_values, set_up,     exact,
-                                  bounds, trim,         exact_shared,   steady_keys};
+extern const KernelTable table = {"sse2", integer_ends, integer_values, set_up, exact,      bounds,
+                                  trim,   exact_shared, steady_keys,    upper,  upper_folds};
 
 }  // namespace kelvo::sse2
 KELVO_TARGET_REGION_END
