@@ -163,6 +163,7 @@ void find_half_planes(const Directions& dir, const Setup& s, int n, HalfPlanes& 
   h.segments = 0;
   h.classes = 0;
   h.bend_size = 0;
+  h.varying = 0;
   // Worth it where deep circles carry a fair share of the window samples,
   // or most of the bounds' slack: elsewhere the other circles' bounds
   // decide, and cost. Cost only (docs/sweep.md, P8).
@@ -211,6 +212,7 @@ void find_half_planes(const Directions& dir, const Setup& s, int n, HalfPlanes& 
     const int length = h.arc_length[i];
     events += 4;
     const bool constant = constant_chord(dist, r_sq);
+    h.varying += constant ? 0 : 1;
     // Segments end where a constant or steady member's arc does (P10).
     const bool steady = h.class_of[i] >= 0;
     // Each term is at most 2 (a + k q), with q = (x unit_x + y unit_y)^2.

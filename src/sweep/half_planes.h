@@ -38,6 +38,7 @@ inline constexpr int STEADY_CLASSES = 8;
 
 struct HalfPlanes {
   int count = 0;               // the half-plane circles
+  int varying = 0;             // of them, those that are not constant
   std::uint8_t member[MAX_N];  // 1 for a half-plane circle
   // A member counts exactly at the directions [arc_start, arc_start +
   // arc_length), counted modulo 1440 (docs/sweep.md, P1).

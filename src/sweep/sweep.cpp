@@ -131,6 +131,10 @@ constexpr int bent_least = 32;
 // With at least this many candidates, the upper folds may pay for their
 // pass over the circles (cost only).
 constexpr int upper_least = 64;
+// ... and at least this share (1 / upper_share) of the circles with a chord
+// that varies: with fewer, the additions of the constant ones, which both
+// passes make, are most of the work (cost only).
+constexpr int upper_share = 16;
 
 // Steps 6 and 7 with half-plane circles: bound(t) = (2 * root[t] * root_room
 // + the others' slack + h.bound[t]) * fold_room. Directions whose segment is
@@ -206,12 +210,14 @@ double with_half_planes(const Directions& dir, const KernelTable& k, const Setup
     }
     count = kept;
   }
-  // Many, every circle a member, and their chords' curvature far below the
-  // fold's room (its tangents are then tight): each tested again with its
-  // upper fold, which folds bounds on the terms in the formula's own order
-  // (P11), and the floor raised to the exact cover where that is largest
-  // (cost only).
-  if (count >= upper_least && h.count == n && h.bend_size <= 0x1p-47 * floor) {
+  // Many, every circle a member, their chords' curvature far below the
+  // fold's room (its tangents are then tight), and enough chords that vary
+  // for the exact evaluation's divisions and square roots to weigh: each
+  // tested again with its upper fold, which folds bounds on the terms in
+  // the formula's own order (P11), and the floor raised to the exact cover
+  // where that is largest (cost only).
+  if (count >= upper_least && h.count == n && upper_share * h.varying >= n &&
+      h.bend_size <= 0x1p-47 * floor) {
     return upper_pruned(dir, k, s, n, floor, candidates, count);
   }
   return std::max(floor, exact_best_of(dir, k, s, n, candidates, count));

@@ -635,6 +635,26 @@ TEST(SweepDifferential, MirrorPairsAroundCirclesOnTheObserver) {
   }
 }
 
+// Mirror pairs of deep circles whose covers tie within the fold's roundings
+// at every direction, with the rest on the observer and a few small circles
+// far away that miss every sun line: the covers are those of the pairs, but
+// not every circle is a half-plane circle, as the upper folds need.
+TEST(SweepDifferential, MirrorPairsWithAFewFarCircles) {
+  Rng rng(15);
+  for (int i = 0; i < 8; ++i) {
+    const int far = 1 + i % 3;
+    const int pairs = i % 2 == 0 ? 20 : (MAX_N - far) / 2;
+    std::vector<Circle> circles = mirror_pairs(rng, pairs, 1000, INT32_MAX, 1 << 20, MAX_N - far);
+    for (int k = 0; k < far; ++k) {
+      circles.push_back({uniform(rng, 1000000000, 2000000000), uniform(rng, 1000000000, 2000000000),
+                         uniform(rng, 1, 3)});
+    }
+    std::shuffle(circles.begin(), circles.end(), rng);
+    expect_same_bits(circles, std::to_string(pairs) + " pairs, " + std::to_string(far) +
+                                  " far circles, case " + std::to_string(i));
+  }
+}
+
 // A circle and its three turns by a quarter about the observer, for several
 // circles, among circles on the observer: at t and t + 360 the same chords,
 // up to the rounding of the sun vectors, in another order.
