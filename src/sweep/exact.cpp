@@ -117,24 +117,34 @@ int window_samples_in(const Setup& s, int n, const Runs& runs) noexcept {
   return samples;
 }
 
+// Zeroes fold[t] over the runs, then calls add(i, from, to) for each part
+// [from, to) of circle i's window within a run, circle by circle in file
+// order: a fold over the windows, as the formula folds each direction's
+// terms.
+template <typename Add>
+void fold_over_windows(const Setup& s, int n, const Runs& runs, double* fold, Add add) noexcept {
+  for (int r = 0; r < runs.count; ++r) {
+    for (int t = runs.first[r]; t < runs.last[r]; ++t) fold[t] = 0;
+  }
+  for (int i = 0; i < n; ++i) {
+    over_window(s.first[i], s.last[i], [&](int first, int last) {
+      for (int r = 0; r < runs.count; ++r) {
+        const int from = std::max(first, runs.first[r]);
+        const int to = std::min(last, runs.last[r]);
+        if (from < to) add(i, from, to);
+      }
+    });
+  }
+}
+
 // The largest exact cover over the runs: each circle's window swept exactly
 // over them, in file order.
 double exact_over_windows(const Directions& dir, const KernelTable& k, const Setup& s, int n,
                           const Runs& runs) noexcept {
   alignas(64) double cover[DIRECTIONS];
-  for (int r = 0; r < runs.count; ++r) {
-    for (int t = runs.first[r]; t < runs.last[r]; ++t) cover[t] = 0;
-  }
-  for (int i = 0; i < n; ++i) {
-    const CircleTerms c = terms_at(s, i);
-    over_window(s.first[i], s.last[i], [&](int first, int last) {
-      for (int r = 0; r < runs.count; ++r) {
-        const int from = std::max(first, runs.first[r]);
-        const int to = std::min(last, runs.last[r]);
-        if (from < to) k.exact(dir, c, from, to, cover);
-      }
-    });
-  }
+  fold_over_windows(s, n, runs, cover, [&](int i, int from, int to) {
+    k.exact(dir, terms_at(s, i), from, to, cover);
+  });
   double best = 0;
   for (int r = 0; r < runs.count; ++r) {
     for (int t = runs.first[r]; t < runs.last[r]; ++t) best = std::max(best, cover[t]);
@@ -443,19 +453,9 @@ double upper_pruned(const Directions& dir, const KernelTable& k, const Setup& s,
     // Each circle's window over the runs, in file order, as the exact
     // sweep over them.
     alignas(64) double at[DIRECTIONS];
-    for (int r = 0; r < runs.count; ++r) {
-      for (int t = runs.first[r]; t < runs.last[r]; ++t) at[t] = 0;
-    }
-    for (int i = 0; i < n; ++i) {
-      const CircleTerms c = terms_at(s, i);
-      over_window(s.first[i], s.last[i], [&](int first, int last) {
-        for (int r = 0; r < runs.count; ++r) {
-          const int from = std::max(first, runs.first[r]);
-          const int to = std::min(last, runs.last[r]);
-          if (from < to) k.upper(dir, c, terms.top[i], terms.inverse[i], from, to, at);
-        }
-      });
-    }
+    fold_over_windows(s, n, runs, at, [&](int i, int from, int to) {
+      k.upper(dir, terms_at(s, i), terms.top[i], terms.inverse[i], from, to, at);
+    });
     for (int j = 0; j < count; ++j) upper[j] = at[candidates[j]];
   }
   int top = 0;
