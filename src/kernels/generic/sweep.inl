@@ -368,8 +368,8 @@ template <int ahead>
       splat(c.chord[i], chord);
 #pragma GCC unroll 8
       for (int b = 0; b < ahead; ++b) {
-        const Doubles next = (c.chord[i] >= 0 ? chord : term[at * ahead + b]) + sum[b];
-        select(in_front[b], next, sum[b], sum[b]);
+        const Doubles raised = (c.chord[i] >= 0 ? chord : term[at * ahead + b]) + sum[b];
+        select(in_front[b], raised, sum[b], sum[b]);
       }
       continue;
     }
