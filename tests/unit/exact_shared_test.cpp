@@ -72,6 +72,17 @@ std::vector<Family> families() {
   // block meets them.
   out.push_back({"pairs that meet few directions",
                  {{100000, 3, 2}, {-100000, -3, 2}, {0, 0, 50}, {99999, 0, 5}, {-99999, 0, 5}}});
+  // Constant chords off the observer (4 dist below the gap at r*r): each
+  // counts only where its centre is in front, with its mirror image and
+  // among chords that vary.
+  out.push_back({"constant chords beside the observer",
+                 {{1, 2, deep},
+                  {-1, -2, deep - 1},
+                  {-3, 1, deep},
+                  {300, -200, deep},
+                  {2, -2, deep - 2},
+                  {0, 0, deep - 3},
+                  {-300, 200, deep}}});
   // The two centres that share a slot of the table of centres.
   out.push_back(
       {"centres that share a slot",
