@@ -41,7 +41,7 @@ struct ArithmeticFault {
 // Empty when the sweep of a few cases that reach each of its steps, and the
 // directions' table, give the bits of a reference computation in which
 // every rounding is forced one at a time; the fault otherwise. Computed at
-// the first call (about a fifth of a millisecond), then remembered. Does not
+// the first call (about a third of a millisecond), then remembered. Does not
 // throw.
 std::optional<ArithmeticFault> arithmetic_fault() noexcept;
 
