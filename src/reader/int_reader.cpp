@@ -4,31 +4,6 @@
 
 namespace kelvo {
 
-namespace {
-
-// Reads an integer of up to ten digits whose text and the byte after it lie
-// in [p, end), with p just after any white space: then it is what the
-// byte-by-byte read below would read, p moves past it and the result is
-// true; otherwise nothing moves and the result is false (the byte-by-byte
-// read decides: long or cut-off digit runs, out of range, no digit).
-bool read_buffered_long_int(const unsigned char*& p, const unsigned char* end,
-                            std::int32_t& value) noexcept {
-  const unsigned char* q = p;
-  if (end - q < 12) return false;
-  const bool negative = *q == '-';
-  if (*q == '-' || *q == '+') ++q;
-  std::int64_t magnitude = 0;
-  const unsigned char* const first = q;
-  while (q - first < 11 && q != end && is_digit(*q)) magnitude = magnitude * 10 + (*q++ - '0');
-  if (q == first || q == end || is_digit(*q)) return false;
-  if (magnitude > std::int64_t{2147483647} + (negative ? 1 : 0)) return false;
-  value = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
-  p = q;
-  return true;
-}
-
-}  // namespace
-
 IntRead read_int(ByteReader& in, TokenText* text) noexcept {
   TokenText unused;
   TokenText& token = text != nullptr ? *text : unused;

@@ -37,12 +37,21 @@ std::uint64_t tail_ending(const unsigned char* q, const unsigned char* lo) noexc
   return w << (8 * (8 - (q - lo)));
 }
 
+// Integers of eight to ten digits found one at a time: the k-th integer
+// found is value[j] for k = at[j], in order; its tail is a placeholder.
+struct LongValues {
+  int count = 0;
+  int at[3 * MAX_N];
+  std::int32_t value[3 * MAX_N];
+};
+
 // Finds up to `need` integers that the extractions would read from the
-// buffer of `in`, in order, into tails, and returns how many it found; sets
-// end_of_last to just after the last one's digits (or to where it started
-// when none is found). Consumes nothing.
+// buffer of `in`, in order, into tails (and longs, for those of eight
+// digits or more), and returns how many it found; sets end_of_last to just
+// after the last one's digits (or to where it started when none is found).
+// Consumes nothing.
 int find_integers(const ByteReader& in, const KernelTable& kernels, int need, Tails& tails,
-                  const unsigned char*& end_of_last) noexcept {
+                  LongValues& longs, const unsigned char*& end_of_last) noexcept {
   const unsigned char* p = in.buffered();
   const unsigned char* const end = in.buffered_end();
   const unsigned char* const lo = in.buffer_begin();
@@ -70,11 +79,19 @@ int find_integers(const ByteReader& in, const KernelTable& kernels, int need, Ta
       }
     }
     // One integer at a time near the buffer's ends, after a block of white
-    // space, or where the block could not be read.
+    // space, where the block could not be read, or where its first run is
+    // long (eight to ten digits, read as read_int reads them).
     const unsigned char* q = p;
     std::int32_t value;
-    if (!scan_buffered_int(q, end, value)) break;
-    tails[k++] = tail_ending(q, lo);
+    if (scan_buffered_int(q, end, value)) {
+      tails[k++] = tail_ending(q, lo);
+    } else if (read_buffered_long_int(q, end, value)) {
+      longs.at[longs.count] = k;
+      longs.value[longs.count++] = value;
+      tails[k++] = 0;
+    } else {
+      break;
+    }
     p = q;
   }
   end_of_last = p;
@@ -97,8 +114,9 @@ int read_buffered_circles(ByteReader& in, const KernelTable& kernels, Circle* c,
                           int count) noexcept {
   if (count <= 0) return 0;
   Tails tails;
+  LongValues longs;
   const unsigned char* end_of_last = nullptr;
-  const int found = find_integers(in, kernels, 3 * count, tails, end_of_last);
+  const int found = find_integers(in, kernels, 3 * count, tails, longs, end_of_last);
   const int circles = found / 3;
   if (circles == 0) return 0;
   const int n = 3 * circles;
@@ -106,6 +124,7 @@ int read_buffered_circles(ByteReader& in, const KernelTable& kernels, Circle* c,
   std::memset(tails + n, 0, tail_slack * sizeof(std::uint64_t));
   std::int32_t values[3 * MAX_N + tail_slack];
   kernels.integer_values(tails, n, values);
+  for (int j = 0; j < longs.count && longs.at[j] < n; ++j) values[longs.at[j]] = longs.value[j];
   std::memcpy(c, values, static_cast<std::size_t>(circles) * sizeof(Circle));
   // The integers found past the last whole circle are left unread.
   for (int i = found; i > n; --i) end_of_last = before_integer(end_of_last);

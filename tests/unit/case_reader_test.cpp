@@ -222,11 +222,15 @@ TEST(ReadCase, CirclesReadInPlaceMatchTheExtractions) {
 // One integer form at every offset from the first block read in place
 // (which starts right after the count, the buffer's first eight bytes
 // being white space): its sign or last digit on the block's last bytes or
-// the next block's first, after integers read from the same block.
+// the next block's first, after integers read from the same block; forms of
+// eight to eleven digits, which the block leaves to the one-at-a-time read,
+// in range and out of it.
 TEST(ReadCase, FormsAtEveryBlockOffsetMatchTheExtractions) {
-  const char* const forms[] = {"-1234567", "+0000007", "12345678", "-12345678",  "9999999",
-                               "-0",       "+-5",      "- 5",      "-",          "+",
-                               "-x",       "7x",       "0000000",  "-2147483648"};
+  const char* const forms[] = {
+      "-1234567",    "+0000007",    "12345678",   "-12345678",   "9999999",     "-0",
+      "+-5",         "- 5",         "-",          "+",           "-x",          "7x",
+      "0000000",     "-2147483648", "2147483647", "-2147483649", "+0999999999", "1000000000",
+      "99999999999", "00000000000", "2147483647x"};
   for (const char* form : forms) {
     for (int shift = 0; shift <= 72; ++shift) {
       const std::string bytes = "        4" + std::string(static_cast<std::size_t>(shift), ' ') +
