@@ -391,8 +391,9 @@ void upper_terms(const Setup& s, int n, UpperTerms& u) noexcept {
       continue;
     }
     // The tangent of sqrt at w >= r_sq + gap + 2^-46 dist, the gap being
-    // the spacing of the doubles at r_sq (r_sq + 2 gap is exact, and adding
-    // the last term rounds by at most a gap): top >= 2 sqrt(w), as the
+    // the spacing of the doubles at r_sq (r_sq + 2 gap is exact, as no r*r
+    // lies within two gaps of the power of two above it, and adding the
+    // last term rounds by at most a gap): top >= 2 sqrt(w), as the
     // root's rounding is below its unit in the last place, and inverse <=
     // (1 - 3u) / sqrt(w) (P11).
     const double gap =

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -396,6 +397,24 @@ TEST(HalfPlanes, UpperFoldsBoundEveryCover) {
         }
       });
   EXPECT_GT(checked, 0);
+}
+
+// The upper folds' w = (r_sq + 2 gap) + 2^-46 dist needs r_sq + 2 gap
+// exact: no r*r with |r| <= 2^31, rounded, lies within two gaps of the
+// power of two above it. The squares nearest below each power of two are
+// those of the integers next to its square root.
+TEST(HalfPlanes, SquaresStayTwoGapsBelowTheirBinadesTop) {
+  for (int m = 1; m <= 63; ++m) {
+    const auto root = static_cast<std::int64_t>(std::sqrt(std::ldexp(1.0, m)));
+    for (std::int64_t r = std::max<std::int64_t>(1, root - 3); r <= root + 3; ++r) {
+      if (r > std::int64_t{1} << 31) continue;
+      const auto r_sq = static_cast<double>(r * r);
+      const double low =
+          std::bit_cast<double>(std::bit_cast<std::uint64_t>(r_sq) & 0xFFF0000000000000U);
+      const double gap = low * 0x1p-52;
+      EXPECT_LT(r_sq + 2 * gap, 2 * low) << "r = " << r;
+    }
+  }
 }
 
 }  // namespace
