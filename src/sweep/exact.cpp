@@ -165,6 +165,15 @@ double exact_shared_over(const Directions& dir, const KernelTable& k, const Shar
   return best;
 }
 
+// table[directions[j]] into out[j] for 0 <= j < count (0 < count <= 1440),
+// and the last of them again into the spare lanes up to a multiple of four,
+// so that every lane holds a real direction's value (X6). Returns the lanes.
+int gather(const double* table, const int* directions, int count, double* out) noexcept {
+  const int lanes = (count + BLOCK - 1) / BLOCK * BLOCK;
+  for (int j = 0; j < lanes; ++j) out[j] = table[directions[std::min(j, count - 1)]];
+  return lanes;
+}
+
 // The largest exact cover among directions[0, count), 0 < count <= 1440:
 // their suns gathered four to a vector, whatever their blocks, and every
 // circle evaluated at each of them with the circles grouped by centre. The
@@ -176,13 +185,9 @@ double exact_gathered(const Directions& dir, const KernelTable& k, const SharedC
   alignas(64) double sun_y[DIRECTIONS];
   alignas(64) double length[DIRECTIONS];
   alignas(64) double cover[DIRECTIONS];
-  const int lanes = (count + BLOCK - 1) / BLOCK * BLOCK;
-  for (int j = 0; j < lanes; ++j) {
-    const int t = directions[std::min(j, count - 1)];
-    sun_x[j] = dir.sun_x[t];
-    sun_y[j] = dir.sun_y[t];
-    length[j] = dir.length[t];
-  }
+  const int lanes = gather(dir.sun_x, directions, count, sun_x);
+  gather(dir.sun_y, directions, count, sun_y);
+  gather(dir.length, directions, count, length);
   k.exact_shared(Suns{sun_x, sun_y, length}, shared, 0, lanes, cover);
   double best = 0;
   for (int j = 0; j < lanes; ++j) best = std::max(best, cover[j]);
@@ -438,16 +443,13 @@ double upper_pruned(const Directions& dir, const KernelTable& k, const Setup& s,
               window_cost;
   }
   if (grouped) {
-    // Gathered, four to a vector; the spare lanes repeat the last.
+    // Gathered, four to a vector.
     alignas(64) double sun_x[DIRECTIONS];
     alignas(64) double sun_y[DIRECTIONS];
     alignas(64) double inv_length[DIRECTIONS];
-    for (int j = 0; j < lanes; ++j) {
-      const int t = candidates[std::min(j, count - 1)];
-      sun_x[j] = dir.sun_x[t];
-      sun_y[j] = dir.sun_y[t];
-      inv_length[j] = dir.inv_length[t];
-    }
+    gather(dir.sun_x, candidates, count, sun_x);
+    gather(dir.sun_y, candidates, count, sun_y);
+    gather(dir.inv_length, candidates, count, inv_length);
     k.upper_folds(Suns{sun_x, sun_y, nullptr}, inv_length, shared, terms, 0, lanes, upper);
   } else {
     // Each circle's window over the runs, in file order, as the exact

@@ -54,6 +54,12 @@ double gap_below(double v) noexcept {
   return v - std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) - 1);
 }
 
+// 2^e for 2^e <= v < 2^(e + 1), v a positive normal double: the doubles
+// there are spaced by 2^(e - 52).
+double binade_floor(double v) noexcept {
+  return std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) & 0xFFF0000000000000U);
+}
+
 // What changes at one slot (a direction where arcs start, or one past where
 // they end): the values added there, and the counts.
 struct Slot {
@@ -128,8 +134,7 @@ int steady_class(const Setup& s, int i, HalfPlanes& h) noexcept {
   if (!(r_sq >= 0x1p52)) return -1;  // the gap is below 1
   // low = 2^e <= r_sq < 2^(e + 1), and gap = 2^(e - 52), the spacing of
   // the doubles there: r_sq is a multiple of it.
-  const double low =
-      std::bit_cast<double>(std::bit_cast<std::uint64_t>(r_sq) & 0xFFF0000000000000U);
+  const double low = binade_floor(r_sq);
   const double gap = low * 0x1p-52;
   // (r_sq - low) - gap is exact: both steps stay on multiples of gap below
   // 2^e.
@@ -396,12 +401,10 @@ void upper_terms(const Setup& s, int n, UpperTerms& u) noexcept {
     // last term rounds by at most a gap): top >= 2 sqrt(w), as the
     // root's rounding is below its unit in the last place, and inverse <=
     // (1 - 3u) / sqrt(w) (P11).
-    const double gap =
-        std::bit_cast<double>(std::bit_cast<std::uint64_t>(r_sq) & 0xFFF0000000000000U) * 0x1p-52;
+    const double gap = binade_floor(r_sq) * 0x1p-52;
     const double w = (r_sq + 2 * gap) + 0x1p-46 * dist;
     const double root = std::sqrt(w);
-    const double unit =
-        std::bit_cast<double>(std::bit_cast<std::uint64_t>(root) & 0xFFF0000000000000U) * 0x1p-52;
+    const double unit = binade_floor(root) * 0x1p-52;
     u.top[i] = 2 * (root + unit);
     u.inverse[i] = (1 / root) * (1 - 0x1p-50);
   }
