@@ -19,16 +19,23 @@ struct Directions;
 struct Suns;
 struct UpperTerms;
 
+// Bits j of a block of 64 bytes p[0..64): the last digit of each run of
+// digits that the extractions would read one by one exactly as the block
+// shows them, and of those, the runs of eight to ten digits.
+struct RunEnds {
+  std::uint64_t all;
+  std::uint64_t long_runs;
+};
+
 struct KernelTable {
   const char* name;  // "sse2" or "avx2"
 
-  // The case reader (reader/integer_scan.cpp). integer_ends: bit j set for
-  // the last digit of each run of digits in the 64 bytes at p that the
-  // extractions would read one by one exactly as the block shows them
-  // (docs/reader.md), reading p[0..64). integer_values: the integers whose
-  // eight-byte tails are tails[0..n), into values[0..n); may read tails and
-  // write values up to eight entries past n.
-  std::uint64_t (*integer_ends)(const unsigned char* p) noexcept;
+  // The case reader (reader/integer_scan.cpp). integer_ends: the runs of
+  // the 64 bytes at p (docs/reader.md), reading p[0..64). integer_values:
+  // the integers whose eight-byte tails are tails[0..n), into
+  // values[0..n); may read tails and write values up to eight entries past
+  // n.
+  RunEnds (*integer_ends)(const unsigned char* p) noexcept;
   void (*integer_values)(const std::uint64_t* tails, int n, std::int32_t* values) noexcept;
 
   // The sweep (sweep/). set_up: fills s for circles c[0..n),
@@ -70,6 +77,10 @@ struct KernelTable {
   // (docs/sweep.md, P11), into upper[j].
   void (*upper_folds)(const Suns& suns, const double* inv_length, const SharedCentres& c,
                       const UpperTerms& u, int first, int last, double* upper) noexcept;
+  // front_bits: bit k (0 <= k < 8) set where a circle centred at (x, y)
+  // passes the formula's front test (x * sun_x + y * sun_y not below 0) at
+  // direction from + k, for 0 <= from <= 1432.
+  unsigned (*front_bits)(const Directions& dir, double x, double y, int from) noexcept;
 };
 
 enum class Isa { sse2, avx2 };

@@ -31,7 +31,7 @@ struct IntRead {
 // Does not allocate or throw.
 IntRead read_int(ByteReader& in, TokenText* text = nullptr) noexcept;
 
-// The number written by the first `digits` (1 to 7) bytes of x, which hold
+// The number written by the first `digits` (1 to 8) bytes of x, which hold
 // a decimal digit's value (0..9) each, the first digit in the lowest byte.
 inline std::int32_t digits_value(std::uint64_t x, int digits) noexcept {
   // The digits moved to the top bytes, then combined in pairs, fours and

@@ -37,13 +37,35 @@ std::uint64_t tail_ending(const unsigned char* q, const unsigned char* lo) noexc
   return w << (8 * (8 - (q - lo)));
 }
 
-// Integers of eight to ten digits found one at a time: the k-th integer
-// found is value[j] for k = at[j], in order; its tail is a placeholder.
+// Integers of eight to ten digits: the k-th integer found is value[j] for
+// k = at[j], in order; its tail is a placeholder.
 struct LongValues {
   int count = 0;
   int at[3 * MAX_N];
   std::int32_t value[3 * MAX_N];
 };
+
+// The integer of eight to ten digits whose last digit is last[0], with a
+// white space or its sign before them, when it fits in 32 bits, into
+// value. Reads last[-10..0].
+bool long_run_value(const unsigned char* last, std::int32_t& value) noexcept {
+  std::uint64_t x;
+  std::memcpy(&x, last - 7, sizeof x);
+  std::int64_t magnitude = digits_value(x ^ 0x3030303030303030, 8);
+  const unsigned char* s = last - 8;
+  if (is_digit(*s)) {
+    magnitude += std::int64_t{*s - '0'} * 100000000;
+    --s;
+    if (is_digit(*s)) {
+      magnitude += std::int64_t{*s - '0'} * 1000000000;
+      --s;
+    }
+  }
+  const bool negative = *s == '-';
+  if (magnitude > std::int64_t{2147483647} + (negative ? 1 : 0)) return false;
+  value = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+  return true;
+}
 
 // Finds up to `need` integers that the extractions would read from the
 // buffer of `in`, in order, into tails (and longs, for those of eight
@@ -60,13 +82,15 @@ int find_integers(const ByteReader& in, const KernelTable& kernels, int need, Ta
   // after the count's), so p[0] is not a digit.
   while (k < need) {
     if (end - p >= block_reach && p - lo >= 8) {
-      std::uint64_t ends = kernels.integer_ends(p);
+      const RunEnds runs = kernels.integer_ends(p);
+      std::uint64_t ends = runs.all;
       if (ends != 0) {
         // The next block starts after the last run: known at once, so that
         // reading it need not wait for the tails of this one. (When `need`
         // stops the tails first, no block follows.)
         const unsigned char* const block = p;
         p = block + (64 - std::countl_zero(ends));
+        const int first = k;
         // Bytes from block - 8 on are readable, so each tail is one load.
         unsigned e;
         do {
@@ -75,12 +99,31 @@ int find_integers(const ByteReader& in, const KernelTable& kernels, int need, Ta
           std::memcpy(&tails[k], block + e - 7, sizeof(std::uint64_t));
         } while (++k < need && ends != 0);
         if (ends != 0) p = block + e + 1;
+        // The long runs taken, each read from the block (its ten bytes
+        // before the last digit are readable, as it starts at byte 1 or
+        // later); one that does not fit ends the integers found before it.
+        if ((runs.long_runs & ((std::uint64_t{2} << e) - 1)) != 0) {
+          std::uint64_t rest = runs.all;
+          for (int at = first; at < k; ++at, rest &= rest - 1) {
+            const unsigned j = static_cast<unsigned>(std::countr_zero(rest));
+            if ((runs.long_runs >> j & 1) == 0) continue;
+            std::int32_t value;
+            if (!long_run_value(block + j, value)) {
+              const std::uint64_t before = runs.all & ((std::uint64_t{1} << j) - 1);
+              end_of_last = before == 0 ? block : block + (64 - std::countl_zero(before));
+              return at;
+            }
+            longs.at[longs.count] = at;
+            longs.value[longs.count++] = value;
+            tails[at] = 0;
+          }
+        }
         continue;
       }
     }
     // One integer at a time near the buffer's ends, after a block of white
     // space, where the block could not be read, or where its first run is
-    // long (eight to ten digits, read as read_int reads them).
+    // too long (eleven digits or more, read as read_int reads them).
     const unsigned char* q = p;
     std::int32_t value;
     if (scan_buffered_int(q, end, value)) {

@@ -16,12 +16,26 @@ bool in_front(const Directions& dir, const Setup& s, int i, int t) noexcept {
   return !(s.x[i] * dir.sun_x[t] + s.y[i] * dir.sun_y[t] < 0);
 }
 
+// Bit j for 0 <= j < 8: circle i passes the front test at direction
+// from + j, counted modulo 1440 (0 <= from < 1440).
+unsigned front_bits(const Directions& dir, const KernelTable& k, const Setup& s, int i,
+                    int from) noexcept {
+  if (from <= DIRECTIONS - 8) return k.front_bits(dir, s.x[i], s.y[i], from);
+  unsigned bits = 0;
+  for (int j = 0; j < 8; ++j) {
+    const int t = from + j;
+    bits |= static_cast<unsigned>(in_front(dir, s, i, t >= DIRECTIONS ? t - DIRECTIONS : t)) << j;
+  }
+  return bits;
+}
+
 // The arc [start, start + length) of directions, counted modulo 1440, where
 // half-plane circle i counts: the front test changes only once at each end,
 // and only within the first and last eight directions of the window
 // (docs/sweep.md). False when the tests do not show that shape, and the
 // circle is then bounded like any other.
-bool find_arc(const Directions& dir, const Setup& s, int i, int& start, int& length) noexcept {
+bool find_arc(const Directions& dir, const KernelTable& k, const Setup& s, int i, int& start,
+              int& length) noexcept {
   const int first = s.first[i];
   const int last = s.last[i];
   if (s.dist[i] == 0) {  // on the observer: in front everywhere
@@ -30,19 +44,14 @@ bool find_arc(const Directions& dir, const Setup& s, int i, int& start, int& len
     return true;
   }
   if (last - first >= DIRECTIONS) return false;
-  // All sixteen tests, as bits (bit k: first + k, and last - 1 - k), with no
-  // branch on their outcomes: 0 <= first < 1440 and last < first + 1440.
-  unsigned ahead = 0;
-  unsigned behind = 0;
-  for (int k = 0; k < 8; ++k) {
-    const int a = first + k;
-    const int b = last - 1 - k;
-    ahead |= static_cast<unsigned>(in_front(dir, s, i, a >= DIRECTIONS ? a - DIRECTIONS : a)) << k;
-    behind |= static_cast<unsigned>(in_front(dir, s, i, b >= DIRECTIONS ? b - DIRECTIONS : b)) << k;
-  }
+  // The sixteen tests, eight at each end (0 <= first < 1440 and last <
+  // first + 1440): bit k of ahead for first + k, of behind for last - 8 + k.
+  const int tail = last - 8 >= DIRECTIONS ? last - 8 - DIRECTIONS : last - 8;
+  const unsigned ahead = front_bits(dir, k, s, i, first);
+  const unsigned behind = front_bits(dir, k, s, i, tail < 0 ? tail + DIRECTIONS : tail);
   if (ahead == 0 || behind == 0) return false;
   const int from = first + std::countr_zero(ahead);
-  const int to = last - 1 - std::countr_zero(behind);  // the last direction in front
+  const int to = last - 8 + (31 - std::countl_zero(behind));  // the last direction in front
   if (to - from < DIRECTIONS / 2 - 24) return false;
   start = from % DIRECTIONS;
   length = to - from + 1;
@@ -162,7 +171,8 @@ bool constant_chord(double dist, double r_sq) noexcept {
   return dist == 0 || 4 * dist < gap_below(r_sq);
 }
 
-void find_half_planes(const Directions& dir, const Setup& s, int n, HalfPlanes& h) noexcept {
+void find_half_planes(const Directions& dir, const KernelTable& kernels, const Setup& s, int n,
+                      HalfPlanes& h) noexcept {
   h.count = 0;
   h.slack_others = 0;
   h.segments = 0;
@@ -180,7 +190,7 @@ void find_half_planes(const Directions& dir, const Setup& s, int n, HalfPlanes& 
   for (int i = 0; i < n; ++i) {
     const double dist = s.dist[i];
     const bool deep = s.deep[i] != 0 && (dist == 0 || dist <= s.r_sq[i] * HALF_PLANE_DEPTH);
-    h.member[i] = deep && find_arc(dir, s, i, h.arc_start[i], h.arc_length[i]) ? 1 : 0;
+    h.member[i] = deep && find_arc(dir, kernels, s, i, h.arc_start[i], h.arc_length[i]) ? 1 : 0;
     h.count += h.member[i];
   }
   if (h.count == 0) return;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "base/problem.h"
+#include "kernels/kernels.h"
 #include "stages/directions.h"
 #include "stages/stages.h"
 
@@ -82,7 +83,8 @@ struct HalfPlanes {
 // fills h; none when they hold too small a share of the window samples. Needs the windows of the
 // set-up: a half-plane circle's arc lies within its window, its ends within the window's first and
 // last eight directions. Does not allocate or throw.
-void find_half_planes(const Directions& dir, const Setup& s, int n, HalfPlanes& h) noexcept;
+void find_half_planes(const Directions& dir, const KernelTable& kernels, const Setup& s, int n,
+                      HalfPlanes& h) noexcept;
 
 // For the directions directions[0, count), in increasing order: into
 // bent[j] a bound at most h.bound[t] (t = directions[j]) and, like it, at

@@ -266,7 +266,7 @@ double best_cover(std::span<const Circle> circles, SweepConfig config) noexcept 
   // same block, the same bounds), and no window is left to trim: both are
   // left out (cost only, P9).
   HalfPlanes h;
-  find_half_planes(dir, s, n, h);
+  find_half_planes(dir, k, s, n, h);
   const bool only_half_planes = h.count == n;
   const double floor_with_h = h.count > 0 && !only_half_planes
                                   ? narrow_live(dir, k, circles, s, h, first_floor, live)

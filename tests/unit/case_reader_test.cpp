@@ -132,9 +132,9 @@ std::string drawn_case(unsigned seed, int circles, int bad) {
   const char* const separators[] = {" ", " ", " ", "\n", "  ", "\t", "\r\n", "\v", "\f", "   \n  "};
   const char* const signs[] = {"", "", "-", "+"};
   const char* const numbers[] = {
-      "0",       "7",        "42",       "999",        "1000",       "123456",        "1234567",
-      "0000009", "00000009", "12345678", "2147483647", "2147483648", "0000000000012", "65536",
-      "3",       "1"};
+      "0",       "7",        "42",        "999",        "1000",       "123456",        "1234567",
+      "0000009", "00000009", "12345678",  "2147483647", "2147483648", "0000000000012", "65536",
+      "3",       "1",        "999999999", "1000000000", "4294967295", "00000000001"};
   const char* const bad_tokens[] = {"x", "1.5", "+-3", "--3", "- 3", "3x"};
   std::uint64_t state = seed * 6364136223846793005ULL + 1442695040888963407ULL;
   const auto draw = [&](std::size_t n) {
@@ -223,14 +223,16 @@ TEST(ReadCase, CirclesReadInPlaceMatchTheExtractions) {
 // (which starts right after the count, the buffer's first eight bytes
 // being white space): its sign or last digit on the block's last bytes or
 // the next block's first, after integers read from the same block; forms of
-// eight to eleven digits, which the block leaves to the one-at-a-time read,
-// in range and out of it.
+// eight to ten digits, which the block reads, and of eleven or more, which
+// it leaves to the one-at-a-time read, in range and out of it.
 TEST(ReadCase, FormsAtEveryBlockOffsetMatchTheExtractions) {
   const char* const forms[] = {
-      "-1234567",    "+0000007",    "12345678",   "-12345678",   "9999999",     "-0",
-      "+-5",         "- 5",         "-",          "+",           "-x",          "7x",
-      "0000000",     "-2147483648", "2147483647", "-2147483649", "+0999999999", "1000000000",
-      "99999999999", "00000000000", "2147483647x"};
+      "-1234567",    "+0000007",     "12345678",   "-12345678",   "9999999",
+      "-0",          "+-5",          "- 5",        "-",           "+",
+      "-x",          "7x",           "0000000",    "-2147483648", "2147483647",
+      "-2147483649", "+0999999999",  "1000000000", "99999999999", "00000000000",
+      "2147483647x", "2147483648",   "-999999999", "9999999999",  "4294967296",
+      "+0000000001", "-00000000001", "1999999999", "12345678901"};
   for (const char* form : forms) {
     for (int shift = 0; shift <= 72; ++shift) {
       const std::string bytes = "        4" + std::string(static_cast<std::size_t>(shift), ' ') +

@@ -164,7 +164,7 @@ void on_family_cases(Rng& rng, int cases, Check check) {
         kelvo::Setup s;
         kernels->set_up(circles.data(), MAX_N, BLOCK, s);
         HalfPlanes h;
-        find_half_planes(dir, s, MAX_N, h);
+        find_half_planes(dir, *kernels, s, MAX_N, h);
         check(circles, s, h, *kernels,
               std::string(family.name) + " case " + std::to_string(i) + ", " + kernels->name);
         if (::testing::Test::HasFatalFailure()) return;
@@ -315,7 +315,7 @@ TEST(HalfPlanes, ArcsAreWhereTheCirclesCount) {
       kelvo::Setup s;
       kernels->set_up(circles.data(), n, BLOCK, s);
       HalfPlanes h;
-      find_half_planes(dir, s, n, h);
+      find_half_planes(dir, *kernels, s, n, h);
       ASSERT_EQ(h.count, n) << "batch " << batch << ", " << kernels->name;
       for (int i = 0; i < n; ++i) {
         for (int t = 0; t < DIRECTIONS; ++t) {

@@ -41,6 +41,11 @@ template <Compare op>
   return _mm256_movemask_pd(__builtin_bit_cast(__m256d, mask)) != 0;
 }
 
+// Bit k set where lane k of the mask is.
+[[gnu::always_inline]] inline unsigned lane_bits(const Masks& mask) noexcept {
+  return static_cast<unsigned>(_mm256_movemask_pd(__builtin_bit_cast(__m256d, mask)));
+}
+
 [[gnu::always_inline]] inline void max_zero(const Doubles& v, Doubles& out) noexcept {
   out = __builtin_bit_cast(Doubles,
                            _mm256_max_pd(__builtin_bit_cast(__m256d, v), _mm256_setzero_pd()));
@@ -172,8 +177,9 @@ int trim(const Setup& s, int n, const LiveBlocks& live, Spans& out) noexcept {
 
 }  // namespace
 
-extern const KernelTable table = {"avx2", integer_ends, integer_values, set_up, exact,      bounds,
-                                  trim,   exact_shared, steady_keys,    upper,  upper_folds};
+extern const KernelTable table = {"avx2",      integer_ends, integer_values, set_up,
+                                  exact,       bounds,       trim,           exact_shared,
+                                  steady_keys, upper,        upper_folds,    front_bits};
 
 }  // namespace kelvo::avx2
 KELVO_TARGET_REGION_END

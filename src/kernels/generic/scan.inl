@@ -1,6 +1,6 @@
 // The byte classes of the integer scanner (kernel `integer_ends`): which of
-// 64 bytes end runs of digits that the extractions would read one by one
-// (docs/reader.md).
+// 64 bytes end runs of digits that the extractions would read one by one,
+// and which of those runs are long (docs/reader.md).
 //
 // Included by each kernel file inside its namespace and target region,
 // after lanes.inl, its types Bytes (a register of unsigned bytes) and
@@ -19,21 +19,25 @@ struct ByteClasses {
 // The last digits of the runs in a block that the extractions would read
 // one by one exactly as the block shows them: those before the first byte
 // of no class, the first sign not followed by a digit, the block's last
-// byte and the first run of eight or more digits. Every run taken then has
-// a white space or a sign before it and at most seven digits.
-[[gnu::always_inline]] inline std::uint64_t readable_ends(const ByteClasses& m) noexcept {
+// byte and the first run of eleven or more digits; and of them, those of
+// eight to ten digits. Every run taken then has a white space or a sign
+// before it and at most ten digits.
+[[gnu::always_inline]] inline RunEnds readable_ends(const ByteClasses& m) noexcept {
   const std::uint64_t bad = m.other | (m.sign & ~(m.digit >> 1));
   const int valid = bad == 0 ? 64 : __builtin_ctzll(bad);
-  // Bit j of eight: p[j - 7] to p[j] are all digits.
+  // Bit j of eight: p[j - 7] to p[j] are all digits; of eleven: p[j - 10]
+  // to p[j].
   const std::uint64_t two = m.digit & m.digit << 1;
   const std::uint64_t four = two & two << 2;
   const std::uint64_t eight = four & four << 4;
-  const int long_run = eight == 0 ? 64 : __builtin_ctzll(eight);
-  const int cut = smaller(smaller(valid, 63), long_run);
-  return m.digit & ~(m.digit >> 1) & ((std::uint64_t{1} << cut) - 1);
+  const std::uint64_t eleven = eight & eight << 3;
+  const int too_long = eleven == 0 ? 64 : __builtin_ctzll(eleven);
+  const int cut = smaller(smaller(valid, 63), too_long);
+  const std::uint64_t all = m.digit & ~(m.digit >> 1) & ((std::uint64_t{1} << cut) - 1);
+  return {all, all & eight};
 }
 
-std::uint64_t integer_ends(const unsigned char* p) noexcept {
+RunEnds integer_ends(const unsigned char* p) noexcept {
   constexpr int lanes = sizeof(Bytes);
   ByteClasses m{0, 0, 0};
   for (int part = 0; part < 64 / lanes; ++part) {

@@ -280,6 +280,25 @@ void steady_keys(const Directions& dir, double x, double y, double dist, double 
   }
 }
 
+// Bit k where the front test, the sign of x * sun_x + y * sun_y as the
+// formula computes it, holds at direction from + k (0 <= k < 8).
+unsigned front_bits(const Directions& dir, double x, double y, int from) noexcept {
+  const Doubles zero{};
+  Doubles cx, cy;
+  splat(x, cx);
+  splat(y, cy);
+  unsigned bits = 0;
+  for (int b = 0; b < 2; ++b) {
+    Doubles sun_x, sun_y;
+    load(dir.sun_x + from + b * BLOCK, sun_x);
+    load(dir.sun_y + from + b * BLOCK, sun_y);
+    Masks front;
+    compare<Compare::less_equal>(zero, cx * sun_x + cy * sun_y, front);
+    bits |= lane_bits(front) << (b * BLOCK);
+  }
+  return bits;
+}
+
 // Adds circle c's bound on its term, top - max(dist_sq', 0) * inverse, into
 // upper[t] for t in [first, last), on block boundaries within 0..1440,
 // wherever its front test holds (exact: the sign of the dot product, as in

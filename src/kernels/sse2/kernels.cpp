@@ -56,6 +56,12 @@ template <Compare op>
   return _mm_movemask_pd(_mm_or_pd(m.low, m.high)) != 0;
 }
 
+// Bit k set where lane k of the mask is.
+[[gnu::always_inline]] inline unsigned lane_bits(const Masks& mask) noexcept {
+  const auto m = __builtin_bit_cast(Halves, mask);
+  return static_cast<unsigned>(_mm_movemask_pd(m.low) | _mm_movemask_pd(m.high) << 2);
+}
+
 [[gnu::always_inline]] inline void max_zero(const Doubles& v, Doubles& out) noexcept {
   const auto u = __builtin_bit_cast(Halves, v);
   const __m128d zero = _mm_setzero_pd();
@@ -128,8 +134,9 @@ int trim(const Setup&, int, const LiveBlocks&, Spans&) noexcept {
 
 }  // namespace
 
-extern const KernelTable table = {"sse2", integer_ends, integer_values, set_up, exact,      bounds,
-                                  trim,   exact_shared, steady_keys,    upper,  upper_folds};
+extern const KernelTable table = {"sse2",      integer_ends, integer_values, set_up,
+                                  exact,       bounds,       trim,           exact_shared,
+                                  steady_keys, upper,        upper_folds,    front_bits};
 
 }  // namespace kelvo::sse2
 KELVO_TARGET_REGION_END
