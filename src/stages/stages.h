@@ -71,8 +71,13 @@ struct CentreUpToSign {
   bool mirrored;
 };
 inline CentreUpToSign centre_up_to_sign(const Setup& s, int i) noexcept {
-  const bool mirrored = s.x[i] < 0 || (s.x[i] == 0 && s.y[i] < 0);
-  return {mirrored ? -s.x[i] : s.x[i], mirrored ? -s.y[i] : s.y[i], mirrored};
+  const double x = s.x[i];
+  const double y = s.y[i];
+  // With no branch (centres of both kinds often alternate): multiplying by
+  // -1 negates exactly.
+  const bool mirrored = (x < 0) | ((x == 0) & (y < 0));
+  const double sign = mirrored ? -1.0 : 1.0;
+  return {sign * x, sign * y, mirrored};
 }
 
 // What the exact and bound kernels need of one circle.

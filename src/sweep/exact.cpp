@@ -442,7 +442,9 @@ double upper_pruned(const Directions& dir, const KernelTable& k, const Setup& s,
                    upper_cost_per_circle * n) <
               window_cost;
   }
-  if (grouped) {
+  int run_directions = 0;
+  for (int r = 0; r < runs.count; ++r) run_directions += runs.last[r] - runs.first[r];
+  if (grouped && 4 * run_directions > 5 * lanes) {
     // Gathered, four to a vector.
     alignas(64) double sun_x[DIRECTIONS];
     alignas(64) double sun_y[DIRECTIONS];
@@ -452,16 +454,30 @@ double upper_pruned(const Directions& dir, const KernelTable& k, const Setup& s,
     gather(dir.inv_length, candidates, count, inv_length);
     k.upper_folds(Suns{sun_x, sun_y, nullptr}, inv_length, shared, terms, 0, lanes, upper);
   } else {
-    // Each circle's window over the runs, in file order, as the exact
+    // Over the runs, by direction: grouped where gathering would save
+    // little (cost only: a fold depends only on its direction's sun), or
+    // each circle's window over the runs, in file order, as the exact
     // sweep over them.
     alignas(64) double at[DIRECTIONS];
-    fold_over_windows(s, n, runs, at, [&](int i, int from, int to) {
-      k.upper(dir, terms_at(s, i), terms.top[i], terms.inverse[i], from, to, at);
-    });
+    if (grouped) {
+      const Suns suns = suns_of(dir);
+      for (int r = 0; r < runs.count; ++r) {
+        k.upper_folds(suns, dir.inv_length, shared, terms, runs.first[r], runs.last[r], at);
+      }
+    } else {
+      fold_over_windows(s, n, runs, at, [&](int i, int from, int to) {
+        k.upper(dir, terms_at(s, i), terms.top[i], terms.inverse[i], from, to, at);
+      });
+    }
     for (int j = 0; j < count; ++j) upper[j] = at[candidates[j]];
   }
+  // The first candidate of the largest fold: the largest found four ways
+  // at once, so that no comparison waits on the one before.
+  double most[BLOCK] = {upper[0], upper[0], upper[0], upper[0]};
+  for (int j = 0; j < count; ++j) most[j % BLOCK] = std::max(most[j % BLOCK], upper[j]);
+  const double largest = std::max(std::max(most[0], most[1]), std::max(most[2], most[3]));
   int top = 0;
-  for (int j = 1; j < count; ++j) top = upper[j] > upper[top] ? j : top;
+  while (upper[top] != largest) ++top;
   floor = std::max(floor, exact_cover_at(dir, s, n, candidates[top]));
   int kept = 0;
   for (int j = 0; j < count; ++j) {

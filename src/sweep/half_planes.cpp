@@ -199,6 +199,8 @@ void find_half_planes(const Directions& dir, const KernelTable& kernels, const S
   slots.at(0);                // the first range starts there
   double a_total = 0;         // the a of every half-plane circle
   double quadratic_size = 0;  // M: the quadratic form's coefficients, in size
+  double bend_size = 0;       // h.bend_size, summed here (not through memory that slots may alias)
+  int varying_members = 0;
   int events = 0;
   // The classes of the members that are not constant: kept only when every
   // one of them is steady, since a member that is not counts on half the
@@ -227,7 +229,7 @@ void find_half_planes(const Directions& dir, const KernelTable& kernels, const S
     const int length = h.arc_length[i];
     events += 4;
     const bool constant = constant_chord(dist, r_sq);
-    h.varying += constant ? 0 : 1;
+    varying_members += constant ? 0 : 1;
     // Segments end where a constant or steady member's arc does (P10).
     const bool steady = h.class_of[i] >= 0;
     // Each term is at most 2 (a + k q), with q = (x unit_x + y unit_y)^2.
@@ -246,7 +248,7 @@ void find_half_planes(const Directions& dir, const KernelTable& kernels, const S
       h.slope[i] = slope;
       // v1 - r_sq is exact.
       h.mid[i] = (v1 - r_sq) + dist;
-      h.bend_size += (dist * dist) * ((k * k) * k) * 0.5;  // about the most bent_bounds takes off
+      bend_size += (dist * dist) * ((k * k) * k) * 0.5;  // about the most bent_bounds takes off
       const double x = s.x[i];
       const double y = s.y[i];
       const double q[3] = {k * x * x, k * x * y, k * y * y};
@@ -265,19 +267,19 @@ void find_half_planes(const Directions& dir, const KernelTable& kernels, const S
       if ((constant || steady) && length < DIRECTIONS) at.boundary = true;
     });
   }
+  h.bend_size = bend_size;
+  h.varying = varying_members;
 
   // The sums of a, compensated (Neumaier): within 2u of the exact sum, plus
   // at most u^2 N (N + 1) / 2 of the values added (N additions), which
   // a_slack covers; the quadratic form, within k_slack (docs/sweep.md, P4).
+  // Each step's error is taken by two-sum, which gives the same exact error
+  // as Neumaier's ordered step, with no branch on the order.
   const double a_slack = 0x1p-80 * a_total;
   const double k_slack = (3000.0 + 4 * events) * 0x1p-52 * quadratic_size * (1 + 0x1p-40);
   double sum = 0;
   double compensation = 0;
-  const auto add = [&](double v) noexcept {
-    const double next = sum + v;
-    compensation += std::fabs(sum) >= std::fabs(v) ? (sum - next) + v : (v - next) + sum;
-    sum = next;
-  };
+  const auto add = [&](double v) noexcept { add_exactly(sum, compensation, v); };
   double q[3] = {0, 0, 0};
   int varying = 0;
   int unsteady = 0;
