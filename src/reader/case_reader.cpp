@@ -96,8 +96,8 @@ CaseRead read_case(CaseStream& in, Case& out) {
   if (read.status != CaseStatus::ready) return read;
   out.count = count;
   // Circles the extractions take before the in-place scan is tried again,
-  // after it found no whole circle: where long integers are common, most of
-  // its tries would be wasted.
+  // after it found no whole circle: where runs of eleven or more digits are
+  // common (leading zeros), most of its tries would be wasted.
   constexpr int scan_pause = 8;
   int paused = 0;
   for (int i = 0; i < count; ++i) {

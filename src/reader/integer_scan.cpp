@@ -47,7 +47,7 @@ struct LongValues {
 
 // The integer of eight to ten digits whose last digit is last[0], with a
 // white space or its sign before them, when it fits in 32 bits, into
-// value. Reads last[-10..0].
+// value. Reads from the byte before the digits to last[0].
 bool long_run_value(const unsigned char* last, std::int32_t& value) noexcept {
   std::uint64_t x;
   std::memcpy(&x, last - 7, sizeof x);
@@ -99,9 +99,9 @@ int find_integers(const ByteReader& in, const KernelTable& kernels, int need, Ta
           std::memcpy(&tails[k], block + e - 7, sizeof(std::uint64_t));
         } while (++k < need && ends != 0);
         if (ends != 0) p = block + e + 1;
-        // The long runs taken, each read from the block (its ten bytes
-        // before the last digit are readable, as it starts at byte 1 or
-        // later); one that does not fit ends the integers found before it.
+        // The long runs taken, each read from the block (with the byte
+        // before it, as it starts at byte 1 or later); one that does not
+        // fit ends the integers found before it.
         if ((runs.long_runs & ((std::uint64_t{2} << e) - 1)) != 0) {
           std::uint64_t rest = runs.all;
           for (int at = first; at < k; ++at, rest &= rest - 1) {

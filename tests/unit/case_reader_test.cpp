@@ -233,13 +233,18 @@ TEST(ReadCase, FormsAtEveryBlockOffsetMatchTheExtractions) {
       "-2147483649", "+0999999999",  "1000000000", "99999999999", "00000000000",
       "2147483647x", "2147483648",   "-999999999", "9999999999",  "4294967296",
       "+0000000001", "-00000000001", "1999999999", "12345678901"};
+  // The form as a circle's x (after one whole circle) and as its r (after
+  // two integers of a circle, which are then left unread).
+  const char* const before[] = {"1 -22 +333 ", "1 -22 "};
   for (const char* form : forms) {
-    for (int shift = 0; shift <= 72; ++shift) {
-      const std::string bytes = "        4" + std::string(static_cast<std::size_t>(shift), ' ') +
-                                "1 -22 +333 " + form + " -55 66\n7 8 9 10 11 12 0 rest";
-      for (const KernelTable* kernel : available_kernels()) {
-        expect_same_reads(bytes, *kernel, 0, 4096);
-        expect_same_reads(bytes, *kernel, 0, 90);
+    for (const char* lead : before) {
+      for (int shift = 0; shift <= 72; ++shift) {
+        const std::string bytes = "        4" + std::string(static_cast<std::size_t>(shift), ' ') +
+                                  lead + form + " -55 66\n7 8 9 10 11 12 0 rest";
+        for (const KernelTable* kernel : available_kernels()) {
+          expect_same_reads(bytes, *kernel, 0, 4096);
+          expect_same_reads(bytes, *kernel, 0, 90);
+        }
       }
     }
   }
