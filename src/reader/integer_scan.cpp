@@ -45,6 +45,14 @@ struct LongValues {
   std::int32_t value[3 * MAX_N];
 };
 
+// Integer k, of eight to ten digits, found with its value: kept aside, its
+// tail a placeholder.
+void keep_long(int k, std::int32_t value, LongValues& longs, Tails& tails) noexcept {
+  longs.at[longs.count] = k;
+  longs.value[longs.count++] = value;
+  tails[k] = 0;
+}
+
 // The integer of eight to ten digits whose last digit is last[0], with a
 // white space or its sign before them, when it fits in 32 bits, into
 // value. Reads from the byte before the digits to last[0].
@@ -113,9 +121,7 @@ int find_integers(const ByteReader& in, const KernelTable& kernels, int need, Ta
               end_of_last = before == 0 ? block : block + (64 - std::countl_zero(before));
               return at;
             }
-            longs.at[longs.count] = at;
-            longs.value[longs.count++] = value;
-            tails[at] = 0;
+            keep_long(at, value, longs, tails);
           }
         }
         continue;
@@ -129,9 +135,7 @@ int find_integers(const ByteReader& in, const KernelTable& kernels, int need, Ta
     if (scan_buffered_int(q, end, value)) {
       tails[k++] = tail_ending(q, lo);
     } else if (read_buffered_long_int(q, end, value)) {
-      longs.at[longs.count] = k;
-      longs.value[longs.count++] = value;
-      tails[k++] = 0;
+      keep_long(k++, value, longs, tails);
     } else {
       break;
     }

@@ -58,6 +58,25 @@ void runs_of(const int* directions, int count, Runs& runs) noexcept {
   }
 }
 
+// The lanes that `count` directions fill, four to a vector.
+int lanes_for(int count) noexcept {
+  return (count + BLOCK - 1) / BLOCK * BLOCK;
+}
+
+// The directions that the runs hold.
+int directions_in(const Runs& runs) noexcept {
+  int directions = 0;
+  for (int r = 0; r < runs.count; ++r) directions += runs.last[r] - runs.first[r];
+  return directions;
+}
+
+// Gathering directions into lanes of their own pays only where their runs
+// hold more than 5/4 as many directions as they fill lanes; otherwise they
+// are evaluated over the runs themselves (cost only).
+bool gathering_pays(int run_directions, int lanes) noexcept {
+  return 4 * run_directions > 5 * lanes;
+}
+
 // A small table of keys (linear probing) into the order of their first
 // appearance: `slots` entries, a power of two above twice MAX_N.
 class FirstSeen {
@@ -169,7 +188,7 @@ double exact_shared_over(const Directions& dir, const KernelTable& k, const Shar
 // and the last of them again into the spare lanes up to a multiple of four,
 // so that every lane holds a real direction's value (X6). Returns the lanes.
 int gather(const double* table, const int* directions, int count, double* out) noexcept {
-  const int lanes = (count + BLOCK - 1) / BLOCK * BLOCK;
+  const int lanes = lanes_for(count);
   for (int j = 0; j < lanes; ++j) out[j] = table[directions[std::min(j, count - 1)]];
   return lanes;
 }
@@ -387,9 +406,8 @@ double exact_best_of(const Directions& dir, const KernelTable& k, const Setup& s
   if (count < gathered_least) return exact_one_by_one(dir, k, s, n, directions, count);
   Runs runs;
   runs_of(directions, count, runs);
-  const int lanes = (count + BLOCK - 1) / BLOCK * BLOCK;
-  int run_directions = 0;
-  for (int r = 0; r < runs.count; ++r) run_directions += runs.last[r] - runs.first[r];
+  const int lanes = lanes_for(count);
+  const int run_directions = directions_in(runs);
   const bool many = count >= candidates_for_runs;
   if (!many && run_directions < 2 * lanes) {
     return exact_one_by_one(dir, k, s, n, directions, count);
@@ -402,10 +420,10 @@ double exact_best_of(const Directions& dir, const KernelTable& k, const Setup& s
   const long window_cost =
       static_cast<long>(window_cost_per_sample) * window_samples_in(s, n, runs);
   if (shared_cost * (many ? 1 : 2) <= window_cost) {
-    // Gathering pays only where the runs hold more directions than the
-    // candidates fill lanes (cost only).
-    if (4 * run_directions <= 5 * lanes) return exact_shared_over(dir, k, shared, runs);
-    return exact_gathered(dir, k, shared, directions, count);
+    if (gathering_pays(run_directions, lanes)) {
+      return exact_gathered(dir, k, shared, directions, count);
+    }
+    return exact_shared_over(dir, k, shared, runs);
   }
   return many ? exact_over_windows(dir, k, s, n, runs)
               : exact_one_by_one(dir, k, s, n, directions, count);
@@ -429,7 +447,7 @@ double upper_pruned(const Directions& dir, const KernelTable& k, const Setup& s,
   upper_terms(s, n, terms);
   Runs runs;
   runs_of(candidates, count, runs);
-  const int lanes = (count + BLOCK - 1) / BLOCK * BLOCK;
+  const int lanes = lanes_for(count);
   const long window_cost = static_cast<long>(upper_cost_per_sample) * window_samples_in(s, n, runs);
   // upper[j]: the upper fold at candidates[j].
   alignas(64) double upper[DIRECTIONS];
@@ -442,9 +460,7 @@ double upper_pruned(const Directions& dir, const KernelTable& k, const Setup& s,
                    upper_cost_per_circle * n) <
               window_cost;
   }
-  int run_directions = 0;
-  for (int r = 0; r < runs.count; ++r) run_directions += runs.last[r] - runs.first[r];
-  if (grouped && 4 * run_directions > 5 * lanes) {
+  if (grouped && gathering_pays(directions_in(runs), lanes)) {
     // Gathered, four to a vector.
     alignas(64) double sun_x[DIRECTIONS];
     alignas(64) double sun_y[DIRECTIONS];
@@ -454,10 +470,9 @@ double upper_pruned(const Directions& dir, const KernelTable& k, const Setup& s,
     gather(dir.inv_length, candidates, count, inv_length);
     k.upper_folds(Suns{sun_x, sun_y, nullptr}, inv_length, shared, terms, 0, lanes, upper);
   } else {
-    // Over the runs, by direction: grouped where gathering would save
-    // little (cost only: a fold depends only on its direction's sun), or
-    // each circle's window over the runs, in file order, as the exact
-    // sweep over them.
+    // Over the runs, by direction: grouped where gathering does not pay (a
+    // fold depends only on its direction's sun), or each circle's window
+    // over the runs, in file order, as the exact sweep over them.
     alignas(64) double at[DIRECTIONS];
     if (grouped) {
       const Suns suns = suns_of(dir);

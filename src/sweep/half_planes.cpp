@@ -46,9 +46,8 @@ bool find_arc(const Directions& dir, const KernelTable& k, const Setup& s, int i
   if (last - first >= DIRECTIONS) return false;
   // The sixteen tests, eight at each end (0 <= first < 1440 and last <
   // first + 1440): bit k of ahead for first + k, of behind for last - 8 + k.
-  const int tail = last - 8 >= DIRECTIONS ? last - 8 - DIRECTIONS : last - 8;
   const unsigned ahead = front_bits(dir, k, s, i, first);
-  const unsigned behind = front_bits(dir, k, s, i, tail < 0 ? tail + DIRECTIONS : tail);
+  const unsigned behind = front_bits(dir, k, s, i, (last - 8 + DIRECTIONS) % DIRECTIONS);
   if (ahead == 0 || behind == 0) return false;
   const int from = first + std::countr_zero(ahead);
   const int to = last - 8 + (31 - std::countl_zero(behind));  // the last direction in front
@@ -279,7 +278,6 @@ void find_half_planes(const Directions& dir, const KernelTable& kernels, const S
   const double k_slack = (3000.0 + 4 * events) * 0x1p-52 * quadratic_size * (1 + 0x1p-40);
   double sum = 0;
   double compensation = 0;
-  const auto add = [&](double v) noexcept { add_exactly(sum, compensation, v); };
   double q[3] = {0, 0, 0};
   int varying = 0;
   int unsteady = 0;
@@ -288,8 +286,8 @@ void find_half_planes(const Directions& dir, const KernelTable& kernels, const S
   // Between two slots that were set up nothing changes but the direction.
   for (int from = 0; from < DIRECTIONS;) {
     const Slot& at = slots[from];
-    add(at.hi);
-    add(at.lo);
+    add_exactly(sum, compensation, at.hi);
+    add_exactly(sum, compensation, at.lo);
     for (int j = 0; j < 3; ++j) q[j] += at.q[j];
     varying += at.varying;
     unsteady += at.unsteady;
