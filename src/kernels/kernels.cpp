@@ -8,17 +8,41 @@ extern const KernelTable table;
 namespace avx2 {
 extern const KernelTable table;
 }
+namespace avx512 {
+extern const KernelTable table;
+}
 
 const KernelTable* kernels_for(Isa isa) noexcept {
-  if (isa == Isa::avx2) return __builtin_cpu_supports("avx2") ? &avx2::table : nullptr;
+  switch (isa) {
+    case Isa::avx512:
+      // The extensions that the AVX-512 region is compiled for.
+      return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+                     __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512bw")
+                 ? &avx512::table
+                 : nullptr;
+    case Isa::avx2:
+      return __builtin_cpu_supports("avx2") ? &avx2::table : nullptr;
+    case Isa::sse2:
+      break;
+  }
   return &sse2::table;
 }
+
+namespace {
+
+const KernelTable& widest() noexcept {
+  if (const KernelTable* table = kernels_for(Isa::avx512)) return *table;
+  if (const KernelTable* table = kernels_for(Isa::avx2)) return *table;
+  return sse2::table;
+}
+
+}  // namespace
 
 const KernelTable& kernels() noexcept {
 #ifdef KELVO_FORCE_SSE2
   static const KernelTable& chosen = sse2::table;
 #else
-  static const KernelTable& chosen = kernels_for(Isa::avx2) != nullptr ? avx2::table : sse2::table;
+  static const KernelTable& chosen = widest();
 #endif
   return chosen;
 }

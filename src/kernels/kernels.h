@@ -1,7 +1,7 @@
 // The vector kernels of the case reader and the sweep, one table per
-// instruction set: SSE2, which every x86-64 processor has, and AVX2. The
-// table is chosen once, at the first use; every table gives the same
-// results, bit for bit.
+// instruction set: SSE2, which every x86-64 processor has, AVX2 and
+// AVX-512. The table is chosen once, at the first use; every table gives
+// the same results, bit for bit.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +28,7 @@ struct RunEnds {
 };
 
 struct KernelTable {
-  const char* name;  // "sse2" or "avx2"
+  const char* name;  // "sse2", "avx2" or "avx512"
 
   // The case reader (reader/integer_scan.cpp). integer_ends: the runs of
   // the 64 bytes at p (docs/reader.md), reading p[0..64). integer_values:
@@ -83,13 +83,13 @@ struct KernelTable {
   unsigned (*front_bits)(const Directions& dir, double x, double y, int from) noexcept;
 };
 
-enum class Isa { sse2, avx2 };
+enum class Isa { sse2, avx2, avx512 };
 
 // The table of isa, or nullptr when this processor cannot run it.
 const KernelTable* kernels_for(Isa isa) noexcept;
 
-// The table every run uses: AVX2 where the processor has it, unless the
-// build forces SSE2 (KELVO_FORCE_SSE2). Chosen once.
+// The table every run uses: the widest that the processor runs (AVX-512,
+// then AVX2), unless the build forces SSE2 (KELVO_FORCE_SSE2). Chosen once.
 const KernelTable& kernels() noexcept;
 
 }  // namespace kelvo

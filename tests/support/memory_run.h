@@ -126,7 +126,7 @@ inline std::string random_text(std::mt19937& rng, std::string_view alphabet, uns
 // The kernel tables this processor runs, narrowest first.
 inline std::vector<const KernelTable*> available_kernels() {
   std::vector<const KernelTable*> out;
-  for (Isa isa : {Isa::sse2, Isa::avx2}) {
+  for (Isa isa : {Isa::sse2, Isa::avx2, Isa::avx512}) {
     if (const KernelTable* k = kernels_for(isa)) out.push_back(k);
   }
   return out;

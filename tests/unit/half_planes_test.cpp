@@ -354,6 +354,20 @@ TEST(HalfPlanes, UpperFoldsBoundEveryCover) {
         group_by_centre(s, n, shared);
         alignas(64) double grouped[DIRECTIONS];
         kernels.upper_folds(suns_of(dir), dir.inv_length, shared, terms, 0, DIRECTIONS, grouped);
+        // The same bits in calls of one, three and fifteen blocks, which
+        // leave every count of vectors and a last block of four.
+        for (const int step : {BLOCK, 3 * BLOCK, 15 * BLOCK}) {
+          alignas(64) double pieces[DIRECTIONS];
+          for (int from = 0; from < DIRECTIONS; from += step) {
+            kernels.upper_folds(suns_of(dir), dir.inv_length, shared, terms, from,
+                                std::min(DIRECTIONS, from + step), pieces);
+          }
+          for (int t = 0; t < DIRECTIONS; ++t) {
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(pieces[t]),
+                      std::bit_cast<std::uint64_t>(grouped[t]))
+                << what << ", t = " << t << ", steps of " << step;
+          }
+        }
         alignas(64) double windows[DIRECTIONS] = {};
         for (int i = 0; i < n; ++i) {
           const CircleTerms c = terms_at(s, i);

@@ -847,8 +847,7 @@ TEST(Kernels, TheWidestRunsUnlessTheBuildForcesSse2) {
 #ifdef KELVO_FORCE_SSE2
   EXPECT_EQ(&kernels(), kernels_for(Isa::sse2));
 #else
-  if (kernels_for(Isa::avx2) == nullptr) GTEST_SKIP() << "this processor has no AVX2";
-  EXPECT_EQ(&kernels(), kernels_for(Isa::avx2));
+  EXPECT_EQ(&kernels(), testing::available_kernels().back());
 #endif
 }
 

@@ -1,42 +1,55 @@
-// The exact and bound kernels of the sweep (kernels `exact` and `bounds`),
-// four directions at a time.
+// The kernels of the sweep: the exact evaluations (`exact`, `exact_shared`)
+// and the upper folds (`upper`, `upper_folds`) over the widest vectors
+// (Wide), a block of four at a time where fewer directions are left; the
+// bounds, steady keys and front tests four directions at a time.
 //
 // Included by each kernel file inside its namespace and target region,
-// after lanes.inl and the instruction set's compare, square_root, select,
-// any, max_zero and float_root.
+// after lanes.inl, the instruction set's Wide and its compare, square_root,
+// select, any, max_zero and float_root (for Doubles, and the first five for
+// Wide as well).
+
+// One step of `exact` at directions [t, t + lanes of V).
+template <class V>
+[[gnu::always_inline]] inline void exact_lanes(const Directions& dir, const CircleTerms& c, int t,
+                                               double* cover) noexcept {
+  using M = MasksOf<V>;
+  const V zero{};
+  V x, y, dist, r_sq;
+  splat(c.x, x);
+  splat(c.y, y);
+  splat(c.dist, dist);
+  splat(c.r_sq, r_sq);
+  V sun_x, sun_y, length;
+  load(dir.sun_x + t, sun_x);
+  load(dir.sun_y + t, sun_y);
+  load(dir.length + t, length);
+  const V proj = (x * sun_x + y * sun_y) / length;
+  const V dist_sq = dist - proj * proj;
+  M front, meets;
+  compare<Compare::less_equal>(zero, proj, front);
+  compare<Compare::less_equal>(dist_sq, r_sq, meets);
+  const M counts = front & meets;
+  if (!any(counts)) return;
+  V old, root, sum;
+  load(cover + t, old);
+  square_root(r_sq - dist_sq, root);
+  sum = 2 * root + old;
+  select(counts, sum, old, sum);
+  store(cover + t, sum);
+}
 
 // Adds circle c's chord into cover[t] for t in [first, last), on block
 // boundaries within 0..1440, exactly as the formula computes it: every lane
 // does what the formula does, operation for operation (IEEE multiply, add,
 // divide and square root round the same in a vector lane as in a scalar
-// register), and a lane whose tests fail keeps its old cover.
+// register), and a lane whose tests fail keeps its old cover. Over the
+// widest vectors, then a block at a time.
 void exact(const Directions& dir, const CircleTerms& c, int first, int last,
            double* cover) noexcept {
-  const Doubles zero{};
-  Doubles x, y, dist, r_sq;
-  splat(c.x, x);
-  splat(c.y, y);
-  splat(c.dist, dist);
-  splat(c.r_sq, r_sq);
-  for (int t = first; t < last; t += BLOCK) {
-    Doubles sun_x, sun_y, length;
-    load(dir.sun_x + t, sun_x);
-    load(dir.sun_y + t, sun_y);
-    load(dir.length + t, length);
-    const Doubles proj = (x * sun_x + y * sun_y) / length;
-    const Doubles dist_sq = dist - proj * proj;
-    Masks front, meets;
-    compare<Compare::less_equal>(zero, proj, front);
-    compare<Compare::less_equal>(dist_sq, r_sq, meets);
-    const Masks counts = front & meets;
-    if (!any(counts)) continue;
-    Doubles old, root, sum;
-    load(cover + t, old);
-    square_root(r_sq - dist_sq, root);
-    sum = 2 * root + old;
-    select(counts, sum, old, sum);
-    store(cover + t, sum);
-  }
+  const CircleTerms k = c;  // in registers: cover cannot alias it
+  int t = first;
+  for (; t <= last - lanes_of<Wide>; t += lanes_of<Wide>) exact_lanes<Wide>(dir, k, t, cover);
+  for (; t < last; t += BLOCK) exact_lanes<Doubles>(dir, k, t, cover);
 }
 
 // Adds into root[t], for t in [first, last) on block boundaries, an
@@ -98,7 +111,7 @@ void bounds(const Directions& dir, const Setup& s, const Spans& spans, double* r
   }
 }
 
-// The covers of the `ahead` blocks from direction `from` of dir on (the
+// The covers of the `ahead` vectors V from direction `from` of dir on (the
 // table's directions or gathered ones: each lane is one direction), of every circle
 // of c in file order, exactly as the formula computes them, into cover:
 // proj, dist_sq and the front tests once per entry and direction (a centre
@@ -106,58 +119,60 @@ void bounds(const Directions& dir, const Setup& s, const Spans& spans, double* r
 // square root once per chord, by the first of its circles, and none for a
 // circle whose chord is constant (its chord, 2 * sqrt(r_sq), where its
 // centre is in front, and everywhere for a circle on the observer:
-// docs/sweep.md, X4, X5). The blocks' sums are folded side by side, each in
+// docs/sweep.md, X4, X5). The vectors' sums are folded side by side, each in
 // file order. dist_sq: room for c.centres * ahead; side: twice that; meets
 // and term: c.shared_chords * ahead.
-template <int ahead>
+template <class V, int ahead>
 [[gnu::always_inline]] inline void shared_blocks(const Suns& dir, const SharedCentres& c, int from,
-                                                 double* cover, Doubles* dist_sq, Masks* side,
-                                                 Masks* meets, Doubles* term) noexcept {
+                                                 double* cover, V* dist_sq, MasksOf<V>* side,
+                                                 MasksOf<V>* meets, V* term) noexcept {
+  using M = MasksOf<V>;
   constexpr auto lanes = static_cast<std::size_t>(ahead);
-  const Doubles zero{};
-  Doubles sun_x[lanes], sun_y[lanes], length[lanes];
+  constexpr int width = lanes_of<V>;
+  const V zero{};
+  V sun_x[lanes], sun_y[lanes], length[lanes];
   for (int b = 0; b < ahead; ++b) {
-    load(dir.sun_x + from + b * BLOCK, sun_x[b]);
-    load(dir.sun_y + from + b * BLOCK, sun_y[b]);
-    load(dir.length + from + b * BLOCK, length[b]);
+    load(dir.sun_x + from + b * width, sun_x[b]);
+    load(dir.sun_y + from + b * width, sun_y[b]);
+    load(dir.length + from + b * width, length[b]);
   }
   for (int j = 0; j < c.centres; ++j) {
-    Doubles x, y, dist;
+    V x, y, dist;
     splat(c.x[j], x);
     splat(c.y[j], y);
     splat(c.dist[j], dist);
     for (int b = 0; b < ahead; ++b) {
-      const Doubles proj = (x * sun_x[b] + y * sun_y[b]) / length[b];
+      const V proj = (x * sun_x[b] + y * sun_y[b]) / length[b];
       dist_sq[j * ahead + b] = dist - proj * proj;
       compare<Compare::less_equal>(zero, proj, side[(2 * j) * ahead + b]);
       compare<Compare::less_equal>(proj, zero, side[(2 * j + 1) * ahead + b]);
     }
   }
-  Doubles sum[lanes];
+  V sum[lanes];
   for (int b = 0; b < ahead; ++b) sum[b] = zero;
   for (int i = 0; i < c.n; ++i) {
     if (c.on_observer[i] > 0) {
       // A run of circles on the observer: each counts everywhere.
       for (const int end = i + c.on_observer[i]; i < end; ++i) {
-        Doubles chord;
+        V chord;
         splat(c.chord[i], chord);
         for (int b = 0; b < ahead; ++b) sum[b] = chord + sum[b];
       }
       if (i == c.n) break;
     }
-    const Masks* in_front = side + c.side_of[i] * ahead;
+    const M* in_front = side + c.side_of[i] * ahead;
     if (c.chord[i] >= 0) {
-      Doubles chord;
+      V chord;
       splat(c.chord[i], chord);
       for (int b = 0; b < ahead; ++b) {
-        const Doubles next = chord + sum[b];
+        const V next = chord + sum[b];
         select(in_front[b], next, sum[b], sum[b]);
       }
       continue;
     }
     const int at = c.shared_at[i];
-    Masks counts[lanes];
-    Masks some = {};
+    M counts[lanes];
+    M some = {};
     if (at >= 0 && c.lead[i] == 0) {
       // The chord's first circle has computed it.
       for (int b = 0; b < ahead; ++b) {
@@ -166,28 +181,28 @@ template <int ahead>
       }
       if (!any(some)) continue;
       for (int b = 0; b < ahead; ++b) {
-        const Doubles next = term[at * ahead + b] + sum[b];
+        const V next = term[at * ahead + b] + sum[b];
         select(counts[b], next, sum[b], sum[b]);
       }
       continue;
     }
     const int entry = c.side_of[i] >> 1;
-    const Doubles* q = dist_sq + entry * ahead;
-    Doubles r_sq;
+    const V* q = dist_sq + entry * ahead;
+    V r_sq;
     splat(c.r_sq[i], r_sq);
     if (at < 0) {
       // A chord of its own.
       for (int b = 0; b < ahead; ++b) {
-        Masks meet;
+        M meet;
         compare<Compare::less_equal>(q[b], r_sq, meet);
         counts[b] = in_front[b] & meet;
         some |= counts[b];
       }
       if (!any(some)) continue;
       for (int b = 0; b < ahead; ++b) {
-        Doubles root;
+        V root;
         square_root(r_sq - q[b], root);
-        const Doubles next = 2 * root + sum[b];
+        const V next = 2 * root + sum[b];
         select(counts[b], next, sum[b], sum[b]);
       }
       continue;
@@ -195,9 +210,9 @@ template <int ahead>
     // The first circle of a shared chord: it computes the chord for all.
     // The lanes where some circle of the chord counts: the root is needed
     // only there.
-    const Masks entry_side = (c.sides[i] & 1) != 0 ? ~Masks{} : Masks{};
-    const Masks image_side = (c.sides[i] & 2) != 0 ? ~Masks{} : Masks{};
-    Masks meet[lanes];
+    const M entry_side = (c.sides[i] & 1) != 0 ? ~M{} : M{};
+    const M image_side = (c.sides[i] & 2) != 0 ? ~M{} : M{};
+    M meet[lanes];
     for (int b = 0; b < ahead; ++b) {
       compare<Compare::less_equal>(q[b], r_sq, meet[b]);
       counts[b] = in_front[b] & meet[b];
@@ -205,43 +220,55 @@ template <int ahead>
                          (side[(2 * entry + 1) * ahead + b] & image_side));
     }
     if (!any(some)) {
-      for (int b = 0; b < ahead; ++b) meets[at * ahead + b] = Masks{};
+      for (int b = 0; b < ahead; ++b) meets[at * ahead + b] = M{};
       continue;
     }
     for (int b = 0; b < ahead; ++b) {
-      Doubles root;
+      V root;
       square_root(r_sq - q[b], root);
-      const Doubles twice = 2 * root;
+      const V twice = 2 * root;
       meets[at * ahead + b] = meet[b];
       term[at * ahead + b] = twice;
-      const Doubles next = twice + sum[b];
+      const V next = twice + sum[b];
       select(counts[b], next, sum[b], sum[b]);
     }
   }
-  for (int b = 0; b < ahead; ++b) store(cover + from + b * BLOCK, sum[b]);
+  for (int b = 0; b < ahead; ++b) store(cover + from + b * width, sum[b]);
 }
 
 // The cover at direction j of dir, for j in [first, last) on block
 // boundaries, of every circle of c in file order, exactly as the formula
-// computes it, into cover[j]: four
-// blocks at a time (more spill the sums and masks out of the registers),
-// then fewer.
+// computes it, into cover[j]: sixteen directions at a time (more spill the
+// sums and masks out of the registers), then fewer, then a block of four.
 void exact_shared(const Suns& dir, const SharedCentres& c, int first, int last,
                   double* cover) noexcept {
-  constexpr int most = 4;
-  Doubles dist_sq[MAX_N * most];
-  Masks side[2 * MAX_N * most];
-  Masks meets[MAX_N / 2 * most];  // a shared chord has two circles or more
-  Doubles term[MAX_N / 2 * most];
+  constexpr int width = lanes_of<Wide>;
+  constexpr int most = 4 * BLOCK / width;
+  Wide dist_sq[MAX_N * most];
+  MasksOf<Wide> side[2 * MAX_N * most];
+  MasksOf<Wide> meets[MAX_N / 2 * most];  // a shared chord has two circles or more
+  Wide term[MAX_N / 2 * most];
   int from = first;
-  for (; last - from >= most * BLOCK; from += most * BLOCK) {
-    shared_blocks<most>(dir, c, from, cover, dist_sq, side, meets, term);
+  for (; last - from >= most * width; from += most * width) {
+    shared_blocks<Wide, most>(dir, c, from, cover, dist_sq, side, meets, term);
   }
-  if (last - from >= 2 * BLOCK) {
-    shared_blocks<2>(dir, c, from, cover, dist_sq, side, meets, term);
-    from += 2 * BLOCK;
+  if (last - from >= 2 * width) {
+    shared_blocks<Wide, 2>(dir, c, from, cover, dist_sq, side, meets, term);
+    from += 2 * width;
   }
-  if (last - from >= BLOCK) shared_blocks<1>(dir, c, from, cover, dist_sq, side, meets, term);
+  if (last - from >= width) {
+    shared_blocks<Wide, 1>(dir, c, from, cover, dist_sq, side, meets, term);
+    from += width;
+  }
+  if constexpr (width > BLOCK) {
+    if (last - from >= BLOCK) {
+      Doubles block_dist_sq[MAX_N];
+      Masks block_side[2 * MAX_N], block_meets[MAX_N / 2];
+      Doubles block_term[MAX_N / 2];
+      shared_blocks<Doubles, 1>(dir, c, from, cover, block_dist_sq, block_side, block_meets,
+                                block_term);
+    }
+  }
 }
 
 // Folds k for a class of steady members into state, at every direction
@@ -299,40 +326,51 @@ unsigned front_bits(const Directions& dir, double x, double y, int from) noexcep
   return bits;
 }
 
-// Adds circle c's bound on its term, top - max(dist_sq', 0) * inverse, into
-// upper[t] for t in [first, last), on block boundaries within 0..1440,
-// wherever its front test holds (exact: the sign of the dot product, as in
-// the formula), with dist_sq' the estimate of dist_sq by inv_length: one
-// step of the upper folds, for a circle that meets every sun line
-// (docs/sweep.md, P11).
-void upper(const Directions& dir, const CircleTerms& c, double top, double inverse, int first,
-           int last, double* upper) noexcept {
-  const Doubles zero{};
-  Doubles x, y, dist, ctop, cinverse;
+// One step of `upper` at directions [t, t + lanes of V).
+template <class V>
+[[gnu::always_inline]] inline void upper_lanes(const Directions& dir, const CircleTerms& c,
+                                               double top, double inverse, int t,
+                                               double* upper) noexcept {
+  const V zero{};
+  V x, y, dist, ctop, cinverse;
   splat(c.x, x);
   splat(c.y, y);
   splat(c.dist, dist);
   splat(top, ctop);
   splat(inverse, cinverse);
-  for (int t = first; t < last; t += BLOCK) {
-    Doubles sun_x, sun_y, inverse_length, old;
-    load(dir.sun_x + t, sun_x);
-    load(dir.sun_y + t, sun_y);
-    load(dir.inv_length + t, inverse_length);
-    load(upper + t, old);
-    const Doubles dot = x * sun_x + y * sun_y;
-    Masks counts;
-    compare<Compare::less_equal>(zero, dot, counts);
-    const Doubles proj = dot * inverse_length;
-    Doubles drop;
-    max_zero(dist - proj * proj, drop);
-    Doubles sum;
-    select(counts, (ctop - drop * cinverse) + old, old, sum);
-    store(upper + t, sum);
-  }
+  V sun_x, sun_y, inverse_length, old;
+  load(dir.sun_x + t, sun_x);
+  load(dir.sun_y + t, sun_y);
+  load(dir.inv_length + t, inverse_length);
+  load(upper + t, old);
+  const V dot = x * sun_x + y * sun_y;
+  MasksOf<V> counts;
+  compare<Compare::less_equal>(zero, dot, counts);
+  const V proj = dot * inverse_length;
+  V drop;
+  max_zero(dist - proj * proj, drop);
+  V sum;
+  select(counts, (ctop - drop * cinverse) + old, old, sum);
+  store(upper + t, sum);
 }
 
-// The upper folds of `ahead` blocks from lane `from` (docs/sweep.md, P11),
+// Adds circle c's bound on its term, top - max(dist_sq', 0) * inverse, into
+// upper[t] for t in [first, last), on block boundaries within 0..1440,
+// wherever its front test holds (exact: the sign of the dot product, as in
+// the formula), with dist_sq' the estimate of dist_sq by inv_length: one
+// step of the upper folds, for a circle that meets every sun line
+// (docs/sweep.md, P11). Over the widest vectors, then a block at a time.
+void upper(const Directions& dir, const CircleTerms& c, double top, double inverse, int first,
+           int last, double* upper) noexcept {
+  const CircleTerms k = c;  // in registers: upper cannot alias it
+  int t = first;
+  for (; t <= last - lanes_of<Wide>; t += lanes_of<Wide>) {
+    upper_lanes<Wide>(dir, k, top, inverse, t, upper);
+  }
+  for (; t < last; t += BLOCK) upper_lanes<Doubles>(dir, k, top, inverse, t, upper);
+}
+
+// The upper folds of `ahead` vectors V from lane `from` (docs/sweep.md, P11),
 // over the circles grouped by centre as in shared_blocks: per entry and
 // direction, the exact front tests (the sign of the dot product, as in the
 // formula) and max(dist_sq', 0), with dist_sq' the estimate of dist_sq by
@@ -340,31 +378,32 @@ void upper(const Directions& dir, const CircleTerms& c, double top, double inver
 // inverse, by the first of its circles; folded in file order as the
 // formula folds the terms. drop: room for c.centres * ahead; side: twice
 // that; term: c.shared_chords * ahead.
-template <int ahead>
+template <class V, int ahead>
 [[gnu::always_inline]] inline void upper_blocks(const Suns& dir, const double* inv_length,
                                                 const SharedCentres& c, const UpperTerms& u,
-                                                int from, double* upper, Doubles* drop, Masks* side,
-                                                Doubles* term) noexcept {
+                                                int from, double* upper, V* drop, MasksOf<V>* side,
+                                                V* term) noexcept {
   constexpr auto lanes = static_cast<std::size_t>(ahead);
-  const Doubles zero{};
-  Doubles sum[lanes];
+  constexpr int width = lanes_of<V>;
+  const V zero{};
+  V sum[lanes];
 #pragma GCC unroll 8
   for (int b = 0; b < ahead; ++b) sum[b] = zero;
   for (int j = 0; j < c.centres; ++j) {
-    Doubles x, y, dist;
+    V x, y, dist;
     splat(c.x[j], x);
     splat(c.y[j], y);
     splat(c.dist[j], dist);
 #pragma GCC unroll 8
     for (int b = 0; b < ahead; ++b) {
-      Doubles sun_x, sun_y, inverse_length;
-      load(dir.sun_x + from + b * BLOCK, sun_x);
-      load(dir.sun_y + from + b * BLOCK, sun_y);
-      load(inv_length + from + b * BLOCK, inverse_length);
-      const Doubles dot = x * sun_x + y * sun_y;
+      V sun_x, sun_y, inverse_length;
+      load(dir.sun_x + from + b * width, sun_x);
+      load(dir.sun_y + from + b * width, sun_y);
+      load(inv_length + from + b * width, inverse_length);
+      const V dot = x * sun_x + y * sun_y;
       compare<Compare::less_equal>(zero, dot, side[(2 * j) * ahead + b]);
       compare<Compare::less_equal>(dot, zero, side[(2 * j + 1) * ahead + b]);
-      const Doubles proj = dot * inverse_length;
+      const V proj = dot * inverse_length;
       max_zero(dist - proj * proj, drop[j * ahead + b]);
     }
   }
@@ -372,60 +411,74 @@ template <int ahead>
     if (c.on_observer[i] > 0) {
       // A run of circles on the observer: each counts everywhere.
       for (const int end = i + c.on_observer[i]; i < end; ++i) {
-        Doubles chord;
+        V chord;
         splat(c.chord[i], chord);
 #pragma GCC unroll 8
         for (int b = 0; b < ahead; ++b) sum[b] = chord + sum[b];
       }
       if (i == c.n) break;
     }
-    const Masks* in_front = side + c.side_of[i] * ahead;
+    const MasksOf<V>* in_front = side + c.side_of[i] * ahead;
     const int at = c.shared_at[i];
     if (c.chord[i] >= 0 || (at >= 0 && c.lead[i] == 0)) {
       // A constant chord, or one that its first circle has bounded.
-      Doubles chord;
+      V chord;
       splat(c.chord[i], chord);
 #pragma GCC unroll 8
       for (int b = 0; b < ahead; ++b) {
-        const Doubles raised = (c.chord[i] >= 0 ? chord : term[at * ahead + b]) + sum[b];
+        const V raised = (c.chord[i] >= 0 ? chord : term[at * ahead + b]) + sum[b];
         select(in_front[b], raised, sum[b], sum[b]);
       }
       continue;
     }
-    const Doubles* q = drop + (c.side_of[i] >> 1) * ahead;
-    Doubles top, inverse;
+    const V* q = drop + (c.side_of[i] >> 1) * ahead;
+    V top, inverse;
     splat(u.top[i], top);
     splat(u.inverse[i], inverse);
 #pragma GCC unroll 8
     for (int b = 0; b < ahead; ++b) {
-      const Doubles bound = top - q[b] * inverse;
+      const V bound = top - q[b] * inverse;
       if (at >= 0) term[at * ahead + b] = bound;
       select(in_front[b], bound + sum[b], sum[b], sum[b]);
     }
   }
 #pragma GCC unroll 8
-  for (int b = 0; b < ahead; ++b) store(upper + from + b * BLOCK, sum[b]);
+  for (int b = 0; b < ahead; ++b) store(upper + from + b * width, sum[b]);
 }
 
 // The upper fold at lane j of dir, for j in [first, last) on block
-// boundaries, into upper[j]: eight blocks at a time, then fewer.
+// boundaries, into upper[j]: 32 lanes at a time, then fewer, then a block
+// of four.
 void upper_folds(const Suns& dir, const double* inv_length, const SharedCentres& c,
                  const UpperTerms& u, int first, int last, double* upper) noexcept {
-  constexpr int most = 8;
-  Doubles drop[MAX_N * most];
-  Masks side[2 * MAX_N * most];
-  Doubles term[MAX_N / 2 * most];
+  constexpr int width = lanes_of<Wide>;
+  constexpr int most = 8 * BLOCK / width;
+  Wide drop[MAX_N * most];
+  MasksOf<Wide> side[2 * MAX_N * most];
+  Wide term[MAX_N / 2 * most];
   int from = first;
-  for (; last - from >= most * BLOCK; from += most * BLOCK) {
-    upper_blocks<most>(dir, inv_length, c, u, from, upper, drop, side, term);
+  for (; last - from >= most * width; from += most * width) {
+    upper_blocks<Wide, most>(dir, inv_length, c, u, from, upper, drop, side, term);
   }
-  if (last - from >= 4 * BLOCK) {
-    upper_blocks<4>(dir, inv_length, c, u, from, upper, drop, side, term);
-    from += 4 * BLOCK;
+  if (last - from >= 4 * width) {
+    upper_blocks<Wide, 4>(dir, inv_length, c, u, from, upper, drop, side, term);
+    from += 4 * width;
   }
-  if (last - from >= 2 * BLOCK) {
-    upper_blocks<2>(dir, inv_length, c, u, from, upper, drop, side, term);
-    from += 2 * BLOCK;
+  if (last - from >= 2 * width) {
+    upper_blocks<Wide, 2>(dir, inv_length, c, u, from, upper, drop, side, term);
+    from += 2 * width;
   }
-  if (last - from >= BLOCK) upper_blocks<1>(dir, inv_length, c, u, from, upper, drop, side, term);
+  if (last - from >= width) {
+    upper_blocks<Wide, 1>(dir, inv_length, c, u, from, upper, drop, side, term);
+    from += width;
+  }
+  if constexpr (width > BLOCK) {
+    if (last - from >= BLOCK) {
+      Doubles block_drop[MAX_N];
+      Masks block_side[2 * MAX_N];
+      Doubles block_term[MAX_N / 2];
+      upper_blocks<Doubles, 1>(dir, inv_length, c, u, from, upper, block_drop, block_side,
+                               block_term);
+    }
+  }
 }

@@ -82,6 +82,9 @@ using ByteMask = signed char __attribute__((vector_size(16)));
   return static_cast<unsigned>(_mm_movemask_epi8(__builtin_bit_cast(__m128i, mask))) & 0xFFFF;
 }
 
+// The widest vector of doubles is the generic one.
+using Wide = Doubles;
+
 #include "kernels/generic/scan.inl"
 #include "kernels/generic/setup.inl"
 #include "kernels/generic/sweep.inl"
