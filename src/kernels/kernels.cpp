@@ -30,20 +30,19 @@ const KernelTable* kernels_for(Isa isa) noexcept {
 
 namespace {
 
-const KernelTable& widest() noexcept {
+// The widest table that the processor runs, unless the build forces SSE2.
+const KernelTable& choose() noexcept {
+#ifndef KELVO_FORCE_SSE2
   if (const KernelTable* table = kernels_for(Isa::avx512)) return *table;
   if (const KernelTable* table = kernels_for(Isa::avx2)) return *table;
+#endif
   return sse2::table;
 }
 
 }  // namespace
 
 const KernelTable& kernels() noexcept {
-#ifdef KELVO_FORCE_SSE2
-  static const KernelTable& chosen = sse2::table;
-#else
-  static const KernelTable& chosen = widest();
-#endif
+  static const KernelTable& chosen = choose();
   return chosen;
 }
 
