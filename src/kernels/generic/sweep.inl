@@ -252,9 +252,11 @@ void exact_shared(const Suns& dir, const SharedCentres& c, int first, int last,
   for (; last - from >= most * width; from += most * width) {
     shared_blocks<Wide, most>(dir, c, from, cover, dist_sq, side, meets, term);
   }
-  if (last - from >= 2 * width) {
-    shared_blocks<Wide, 2>(dir, c, from, cover, dist_sq, side, meets, term);
-    from += 2 * width;
+  if constexpr (most > 2) {  // else the loop has left fewer
+    if (last - from >= 2 * width) {
+      shared_blocks<Wide, 2>(dir, c, from, cover, dist_sq, side, meets, term);
+      from += 2 * width;
+    }
   }
   if (last - from >= width) {
     shared_blocks<Wide, 1>(dir, c, from, cover, dist_sq, side, meets, term);
@@ -460,9 +462,11 @@ void upper_folds(const Suns& dir, const double* inv_length, const SharedCentres&
   for (; last - from >= most * width; from += most * width) {
     upper_blocks<Wide, most>(dir, inv_length, c, u, from, upper, drop, side, term);
   }
-  if (last - from >= 4 * width) {
-    upper_blocks<Wide, 4>(dir, inv_length, c, u, from, upper, drop, side, term);
-    from += 4 * width;
+  if constexpr (most > 4) {  // else the loop has left fewer
+    if (last - from >= 4 * width) {
+      upper_blocks<Wide, 4>(dir, inv_length, c, u, from, upper, drop, side, term);
+      from += 4 * width;
+    }
   }
   if (last - from >= 2 * width) {
     upper_blocks<Wide, 2>(dir, inv_length, c, u, from, upper, drop, side, term);
