@@ -354,9 +354,10 @@ TEST(HalfPlanes, UpperFoldsBoundEveryCover) {
         group_by_centre(s, n, shared);
         alignas(64) double grouped[DIRECTIONS];
         kernels.upper_folds(suns_of(dir), dir.inv_length, shared, terms, 0, DIRECTIONS, grouped);
-        // The same bits in calls of one, three and fifteen blocks, which
-        // leave every count of vectors and a last block of four.
-        for (const int step : {BLOCK, 3 * BLOCK, 15 * BLOCK}) {
+        // The same bits in calls of one, three, fifteen and thirty-one
+        // blocks, which leave every count of vectors and a last block of
+        // four.
+        for (const int step : {BLOCK, 3 * BLOCK, 15 * BLOCK, 31 * BLOCK}) {
           alignas(64) double pieces[DIRECTIONS];
           for (int from = 0; from < DIRECTIONS; from += step) {
             kernels.upper_folds(suns_of(dir), dir.inv_length, shared, terms, from,

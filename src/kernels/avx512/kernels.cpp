@@ -21,15 +21,49 @@ namespace {
 // The four-lane operations, after the vectors they take.
 #include "kernels/avx2/lanes.inl"
 
-// Eight doubles, one register, and their masks; compared and selected as
-// AVX2's four.
+// Eight doubles, one register, and their masks: a bit a lane, in a mask
+// register (kept in memory as one byte, not as a vector of lanes).
 using Wide = double __attribute__((vector_size(64)));
-using WideMasks = std::int64_t __attribute__((vector_size(64)));
+
+struct WideMasks {
+  __mmask8 bits = 0;
+};
+
+[[gnu::always_inline]] inline WideMasks operator&(WideMasks a, WideMasks b) noexcept {
+  return {static_cast<__mmask8>(a.bits & b.bits)};
+}
+[[gnu::always_inline]] inline WideMasks operator|(WideMasks a, WideMasks b) noexcept {
+  return {static_cast<__mmask8>(a.bits | b.bits)};
+}
+[[gnu::always_inline]] inline WideMasks& operator|=(WideMasks& a, WideMasks b) noexcept {
+  a = a | b;
+  return a;
+}
+[[gnu::always_inline]] inline WideMasks operator~(WideMasks a) noexcept {
+  return {static_cast<__mmask8>(~a.bits)};
+}
 
 template <>
 struct MaskFor<Wide> {
   using type = WideMasks;
 };
+
+// The comparisons of the formula (ordered: false where a lane is NaN, as
+// the scalar comparison is) and the selection by them.
+template <Compare op>
+[[gnu::always_inline]] inline void compare(const Wide& a, const Wide& b, WideMasks& out) noexcept {
+  const auto x = __builtin_bit_cast(__m512d, a);
+  const auto y = __builtin_bit_cast(__m512d, b);
+  if constexpr (op == Compare::less) out.bits = _mm512_cmp_pd_mask(x, y, _CMP_LT_OQ);
+  if constexpr (op == Compare::less_equal) out.bits = _mm512_cmp_pd_mask(x, y, _CMP_LE_OQ);
+  if constexpr (op == Compare::equal) out.bits = _mm512_cmp_pd_mask(x, y, _CMP_EQ_OQ);
+}
+
+[[gnu::always_inline]] inline void select(const WideMasks& mask, const Wide& yes, const Wide& no,
+                                          Wide& out) noexcept {
+  out = __builtin_bit_cast(Wide, _mm512_mask_blend_pd(mask.bits, __builtin_bit_cast(__m512d, no),
+                                                      __builtin_bit_cast(__m512d, yes)));
+}
 
 // Every lane kept (the zero-masked forms: GCC 12 takes the plain ones'
 // undefined source for an uninitialized value).
@@ -40,9 +74,8 @@ constexpr __mmask8 every_lane = 0xFF;
 }
 
 [[gnu::always_inline]] inline bool any(const WideMasks& mask) noexcept {
-  return _mm512_movepi64_mask(__builtin_bit_cast(__m512i, mask)) != 0;
+  return mask.bits != 0;
 }
-
 [[gnu::always_inline]] inline void max_zero(const Wide& v, Wide& out) noexcept {
   out = __builtin_bit_cast(
       Wide, _mm512_maskz_max_pd(every_lane, __builtin_bit_cast(__m512d, v), _mm512_setzero_pd()));

@@ -449,12 +449,13 @@ template <class V, int ahead>
 }
 
 // The upper fold at lane j of dir, for j in [first, last) on block
-// boundaries, into upper[j]: 32 lanes at a time, then fewer, then a block
-// of four.
+// boundaries, into upper[j]: eight vectors at a time (eight sums side by
+// side, so that the adds of one circle do not wait on the last), then
+// fewer, then a block of four.
 void upper_folds(const Suns& dir, const double* inv_length, const SharedCentres& c,
                  const UpperTerms& u, int first, int last, double* upper) noexcept {
   constexpr int width = lanes_of<Wide>;
-  constexpr int most = 8 * BLOCK / width;
+  constexpr int most = 8;
   Wide drop[MAX_N * most];
   MasksOf<Wide> side[2 * MAX_N * most];
   Wide term[MAX_N / 2 * most];
@@ -462,11 +463,9 @@ void upper_folds(const Suns& dir, const double* inv_length, const SharedCentres&
   for (; last - from >= most * width; from += most * width) {
     upper_blocks<Wide, most>(dir, inv_length, c, u, from, upper, drop, side, term);
   }
-  if constexpr (most > 4) {  // else the loop has left fewer
-    if (last - from >= 4 * width) {
-      upper_blocks<Wide, 4>(dir, inv_length, c, u, from, upper, drop, side, term);
-      from += 4 * width;
-    }
+  if (last - from >= 4 * width) {
+    upper_blocks<Wide, 4>(dir, inv_length, c, u, from, upper, drop, side, term);
+    from += 4 * width;
   }
   if (last - from >= 2 * width) {
     upper_blocks<Wide, 2>(dir, inv_length, c, u, from, upper, drop, side, term);
