@@ -395,13 +395,12 @@ double exact_one_by_one(const Directions& dir, const KernelTable& k, const Setup
   return best;
 }
 
-}  // namespace
-
 // When they would take more window tests than the exact sweep of every
 // window takes samples, that sweep. Otherwise gathered, or over the runs of
 // their blocks, or one block or direction at a time, by the work of each.
-double exact_best_of(const Directions& dir, const KernelTable& k, const Setup& s, int n,
-                     const int* directions, int count) noexcept {
+// grouped: the circles grouped by centre, or null where they are yet to be.
+double best_of(const Directions& dir, const KernelTable& k, const Setup& s, int n,
+               const int* directions, int count, const SharedCentres* grouped) noexcept {
   if (count * n > exact_per_sample_limit * s.samples) return exact_sweep(dir, k, s, n);
   if (count < gathered_least) return exact_one_by_one(dir, k, s, n, directions, count);
   Runs runs;
@@ -412,8 +411,12 @@ double exact_best_of(const Directions& dir, const KernelTable& k, const Setup& s
   if (!many && run_directions < 2 * lanes) {
     return exact_one_by_one(dir, k, s, n, directions, count);
   }
-  SharedCentres shared;
-  group_by_centre(s, n, shared);
+  SharedCentres grouped_here;
+  if (grouped == nullptr) {
+    group_by_centre(s, n, grouped_here);
+    grouped = &grouped_here;
+  }
+  const SharedCentres& shared = *grouped;
   const long shared_cost = static_cast<long>(lanes) *
                            (shared_cost_per_centre * shared.centres +
                             shared_cost_per_chord * shared.chords + shared_cost_per_circle * n);
@@ -428,6 +431,14 @@ double exact_best_of(const Directions& dir, const KernelTable& k, const Setup& s
   return many ? exact_over_windows(dir, k, s, n, runs)
               : exact_one_by_one(dir, k, s, n, directions, count);
 }
+
+}  // namespace
+
+double exact_best_of(const Directions& dir, const KernelTable& k, const Setup& s, int n,
+                     const int* directions, int count) noexcept {
+  return best_of(dir, k, s, n, directions, count, nullptr);
+}
+
 namespace {
 
 // The work of the two ways of taking the upper folds, in the units of
@@ -452,9 +463,11 @@ double upper_pruned(const Directions& dir, const KernelTable& k, const Setup& s,
   // upper[j]: the upper fold at candidates[j].
   alignas(64) double upper[DIRECTIONS];
   SharedCentres shared;
+  bool grouped_up = false;  // shared holds the circles grouped by centre
   bool grouped = false;
   if (window_cost > static_cast<long>(lanes) * upper_cost_per_circle * n) {
     group_by_centre(s, n, shared);
+    grouped_up = true;
     grouped = static_cast<long>(lanes) *
                   (upper_cost_per_centre * shared.centres + upper_cost_per_chord * shared.chords +
                    upper_cost_per_circle * n) <
@@ -499,7 +512,7 @@ double upper_pruned(const Directions& dir, const KernelTable& k, const Setup& s,
     candidates[kept] = candidates[j];
     kept += upper[j] > floor ? 1 : 0;
   }
-  return std::max(floor, exact_best_of(dir, k, s, n, candidates, kept));
+  return std::max(floor, best_of(dir, k, s, n, candidates, kept, grouped_up ? &shared : nullptr));
 }
 
 }  // namespace kelvo
