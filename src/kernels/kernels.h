@@ -66,17 +66,20 @@ struct KernelTable {
                       double gap, std::int64_t* state) noexcept;
   // upper: adds circle c's bound on its term (top and inverse from
   // UpperTerms) into upper[t] for t in [first, last), on block boundaries
-  // within 0..1440, where its front test holds; one step of the upper folds
-  // (docs/sweep.md, P11), for a circle that meets every sun line.
+  // within 0..1440, where its front test holds, with no test at the
+  // directions of [inner_first, inner_last), which must lie on its arc; one
+  // step of the upper folds (docs/sweep.md, P11), for a circle that meets
+  // every sun line.
   void (*upper)(const Directions& dir, const CircleTerms& c, double top, double inverse, int first,
-                int last, double* upper) noexcept;
+                int last, int inner_first, int inner_last, double* upper) noexcept;
   // upper_folds: at each lane j in [first, last) of suns, on block
-  // boundaries, with inv_length[j] = 1 / suns.length[j] rounded, a bound
-  // at least the cover that the formula computes there for the circles of
-  // c, each of which meets every sun line, with u their bounds' terms
-  // (docs/sweep.md, P11), into upper[j].
-  void (*upper_folds)(const Suns& suns, const double* inv_length, const SharedCentres& c,
-                      const UpperTerms& u, int first, int last, double* upper) noexcept;
+  // boundaries, with (unit_x[j], unit_y[j]) the sun's unit vector as
+  // Directions rounds it, a bound at least the cover that the formula
+  // computes there for the circles of c, each of which meets every sun
+  // line, with u their bounds' terms (docs/sweep.md, P11), into upper[j].
+  void (*upper_folds)(const Suns& suns, const double* unit_x, const double* unit_y,
+                      const SharedCentres& c, const UpperTerms& u, int first, int last,
+                      double* upper) noexcept;
   // front_bits: bit k (0 <= k < 8) set where a circle centred at (x, y)
   // passes the formula's front test (x * sun_x + y * sun_y not below 0) at
   // direction from + k, for 0 <= from <= 1432.

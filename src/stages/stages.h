@@ -152,8 +152,8 @@ struct SharedCentres {
 // What the upper folds need of each circle that varies, by its index in file
 // order, for a case whose every circle passes the formula's chord test at
 // every direction (the half-plane circles): at any direction where its
-// front test holds, the term the formula adds is at most top - max(dist_sq',
-// 0) * inverse, with dist_sq' the estimate of dist_sq by inv_length
+// front test holds, the term the formula adds is at most top - fl(c * c) *
+// inverse, with c = x * unit_y - y * unit_x by the rounded unit vector
 // (docs/sweep.md, P11).
 struct UpperTerms {
   double top[MAX_N];

@@ -452,8 +452,8 @@ constexpr int upper_cost_per_sample = 3;
 
 }  // namespace
 
-double upper_pruned(const Directions& dir, const KernelTable& k, const Setup& s, int n,
-                    double floor, int* candidates, int count) noexcept {
+double upper_pruned(const Directions& dir, const KernelTable& k, const Setup& s,
+                    const HalfPlanes& h, int n, double floor, int* candidates, int count) noexcept {
   UpperTerms terms;
   upper_terms(s, n, terms);
   Runs runs;
@@ -477,11 +477,13 @@ double upper_pruned(const Directions& dir, const KernelTable& k, const Setup& s,
     // Gathered, four to a vector.
     alignas(64) double sun_x[DIRECTIONS];
     alignas(64) double sun_y[DIRECTIONS];
-    alignas(64) double inv_length[DIRECTIONS];
+    alignas(64) double unit_x[DIRECTIONS];
+    alignas(64) double unit_y[DIRECTIONS];
     gather(dir.sun_x, candidates, count, sun_x);
     gather(dir.sun_y, candidates, count, sun_y);
-    gather(dir.inv_length, candidates, count, inv_length);
-    k.upper_folds(Suns{sun_x, sun_y, nullptr}, inv_length, shared, terms, 0, lanes, upper);
+    gather(dir.unit_x, candidates, count, unit_x);
+    gather(dir.unit_y, candidates, count, unit_y);
+    k.upper_folds(Suns{sun_x, sun_y, nullptr}, unit_x, unit_y, shared, terms, 0, lanes, upper);
   } else {
     // Over the runs, by direction: grouped where gathering does not pay (a
     // fold depends only on its direction's sun), or each circle's window
@@ -490,11 +492,13 @@ double upper_pruned(const Directions& dir, const KernelTable& k, const Setup& s,
     if (grouped) {
       const Suns suns = suns_of(dir);
       for (int r = 0; r < runs.count; ++r) {
-        k.upper_folds(suns, dir.inv_length, shared, terms, runs.first[r], runs.last[r], at);
+        k.upper_folds(suns, dir.unit_x, dir.unit_y, shared, terms, runs.first[r], runs.last[r], at);
       }
     } else {
       fold_over_windows(s, n, runs, at, [&](int i, int from, int to) {
-        k.upper(dir, terms_at(s, i), terms.top[i], terms.inverse[i], from, to, at);
+        const ArcPart inner = on_arc(h, i, from, to);
+        k.upper(dir, terms_at(s, i), terms.top[i], terms.inverse[i], from, to, inner.first,
+                inner.last, at);
       });
     }
     for (int j = 0; j < count; ++j) upper[j] = at[candidates[j]];

@@ -10,6 +10,7 @@
 #include "kernels/kernels.h"
 #include "stages/directions.h"
 #include "stages/stages.h"
+#include "sweep/half_planes.h"
 
 namespace kelvo {
 
@@ -34,14 +35,15 @@ void group_by_centre(const Setup& s, int n, SharedCentres& c) noexcept;
 double exact_best_of(const Directions& dir, const KernelTable& k, const Setup& s, int n,
                      const int* directions, int count) noexcept;
 
-// For circles [0, n) of s that all meet every sun line (half-plane
-// circles): the largest exact cover among directions[0, count) (increasing;
-// the array is reordered), or at most floor. Each direction's upper fold
+// For circles [0, n) of s that are all members of h (half-plane circles,
+// which meet every sun line): the largest exact cover among
+// directions[0, count) (increasing; the array is reordered), or at most
+// floor. Each direction's upper fold
 // (docs/sweep.md, P11) bounds its cover; the floor is raised to the exact
 // cover where that is largest, and only the directions whose fold passes
 // it are evaluated exactly.
-double upper_pruned(const Directions& dir, const KernelTable& k, const Setup& s, int n,
-                    double floor, int* directions, int count) noexcept;
+double upper_pruned(const Directions& dir, const KernelTable& k, const Setup& s,
+                    const HalfPlanes& h, int n, double floor, int* directions, int count) noexcept;
 
 // The answer by the exact sweep of every window: of circles [0, n) of s, or
 // of any number of circles, MAX_N at a time.

@@ -5,6 +5,7 @@
 // one exact cover. Why: docs/sweep.md, "Half-plane circles".
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "base/problem.h"
@@ -78,6 +79,25 @@ struct HalfPlanes {
   std::int32_t segment[DIRECTIONS];
   std::int32_t segments = 0;  // the segment numbers are 0 .. segments - 1
 };
+
+// The directions of [from, to) (0 <= from <= to <= 1440) on member i's arc,
+// as one range [first, last) within it: of the parts of [from, to) on the
+// arc and on the arc turned back by 1440, the longer (first == last where
+// both are empty).
+struct ArcPart {
+  int first;
+  int last;
+};
+inline ArcPart on_arc(const HalfPlanes& h, int i, int from, int to) noexcept {
+  const int start = h.arc_start[i];
+  const int end = start + h.arc_length[i];
+  const int first = std::max(from, start);
+  const int last = std::min(to, end);
+  const int turned_first = std::max(from, start - DIRECTIONS);
+  const int turned_last = std::min(to, end - DIRECTIONS);
+  if (last - first >= turned_last - turned_first) return {first, std::max(first, last)};
+  return {turned_first, turned_last};
+}
 
 // Finds the half-plane circles of s (circles [0, n), 0 < n <= MAX_N) and
 // fills h; none when they hold too small a share of the window samples. Needs the windows of the

@@ -218,7 +218,7 @@ double with_half_planes(const Directions& dir, const KernelTable& k, const Setup
   // where that is largest (cost only).
   if (count >= upper_least && h.count == n && upper_share * h.varying >= n &&
       h.bend_size <= 0x1p-47 * floor) {
-    return upper_pruned(dir, k, s, n, floor, candidates, count);
+    return upper_pruned(dir, k, s, h, n, floor, candidates, count);
   }
   return std::max(floor, exact_best_of(dir, k, s, n, candidates, count));
 }

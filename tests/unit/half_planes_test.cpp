@@ -353,14 +353,15 @@ TEST(HalfPlanes, UpperFoldsBoundEveryCover) {
         SharedCentres shared;
         group_by_centre(s, n, shared);
         alignas(64) double grouped[DIRECTIONS];
-        kernels.upper_folds(suns_of(dir), dir.inv_length, shared, terms, 0, DIRECTIONS, grouped);
+        kernels.upper_folds(suns_of(dir), dir.unit_x, dir.unit_y, shared, terms, 0, DIRECTIONS,
+                            grouped);
         // The same bits in calls of one, three, fifteen and thirty-one
         // blocks, which leave every count of vectors and a last block of
         // four.
         for (const int step : {BLOCK, 3 * BLOCK, 15 * BLOCK, 31 * BLOCK}) {
           alignas(64) double pieces[DIRECTIONS];
           for (int from = 0; from < DIRECTIONS; from += step) {
-            kernels.upper_folds(suns_of(dir), dir.inv_length, shared, terms, from,
+            kernels.upper_folds(suns_of(dir), dir.unit_x, dir.unit_y, shared, terms, from,
                                 std::min(DIRECTIONS, from + step), pieces);
           }
           for (int t = 0; t < DIRECTIONS; ++t) {
@@ -369,21 +370,29 @@ TEST(HalfPlanes, UpperFoldsBoundEveryCover) {
                 << what << ", t = " << t << ", steps of " << step;
           }
         }
+        // Over the windows, the parts on the arcs without the front test
+        // but for every third circle, tested throughout: the same bits.
         alignas(64) double windows[DIRECTIONS] = {};
         for (int i = 0; i < n; ++i) {
           const CircleTerms c = terms_at(s, i);
-          const int first = s.first[i];
-          const int last = s.last[i];
           const double top = terms.top[i];
           const double inverse = terms.inverse[i];
-          kernels.upper(dir, c, top, inverse, first, std::min(last, DIRECTIONS), windows);
-          if (last > DIRECTIONS) kernels.upper(dir, c, top, inverse, 0, last - DIRECTIONS, windows);
+          const auto part = [&](int from, int to) {
+            const ArcPart inner = i % 3 == 2 ? ArcPart{from, from} : on_arc(h, i, from, to);
+            kernels.upper(dir, c, top, inverse, from, to, inner.first, inner.last, windows);
+          };
+          const int first = s.first[i];
+          const int last = s.last[i];
+          part(first, std::min(last, DIRECTIONS));
+          if (last > DIRECTIONS) part(0, last - DIRECTIONS);
         }
         // Each circle's bound on its own, a fold of one term from 0: at
         // least its chord where it counts, nothing elsewhere.
         for (int i = 0; i < n; ++i) {
           alignas(64) double alone[DIRECTIONS] = {};
-          kernels.upper(dir, terms_at(s, i), terms.top[i], terms.inverse[i], 0, DIRECTIONS, alone);
+          const ArcPart inner = on_arc(h, i, 0, DIRECTIONS);
+          kernels.upper(dir, terms_at(s, i), terms.top[i], terms.inverse[i], 0, DIRECTIONS,
+                        inner.first, inner.last, alone);
           for (int t = 0; t < DIRECTIONS; ++t) {
             const std::optional<double> chord = testing::literal_chord(
                 circles[static_cast<std::size_t>(i)], testing::literal_sun(t));

@@ -328,63 +328,94 @@ unsigned front_bits(const Directions& dir, double x, double y, int from) noexcep
   return bits;
 }
 
-// One step of `upper` at directions [t, t + lanes of V).
+// A member's squared distance from the sun lines of directions [t, t +
+// lanes of V) by the rounded unit vectors, c * c with c = x * unit_y - y *
+// unit_x: a bound on dist_sq from above within a few units of x*x + y*y
+// (docs/sweep.md, P11), the same for its image (-x, -y).
 template <class V>
+[[gnu::always_inline]] inline void across_squared(const double* unit_x, const double* unit_y,
+                                                  const V& x, const V& y, int t, V& out) noexcept {
+  V ux, uy;
+  load(unit_x + t, ux);
+  load(unit_y + t, uy);
+  const V across = x * uy - y * ux;
+  out = across * across;
+}
+
+// One step of `upper` at directions [t, t + lanes of V): where `whole`,
+// every lane's direction is on the circle's arc, so the circle counts at
+// each; otherwise the front test says where.
+template <class V, bool whole>
 [[gnu::always_inline]] inline void upper_lanes(const Directions& dir, const CircleTerms& c,
                                                double top, double inverse, int t,
                                                double* upper) noexcept {
-  const V zero{};
-  V x, y, dist, ctop, cinverse;
+  V x, y, ctop, cinverse;
   splat(c.x, x);
   splat(c.y, y);
-  splat(c.dist, dist);
   splat(top, ctop);
   splat(inverse, cinverse);
-  V sun_x, sun_y, inverse_length, old;
-  load(dir.sun_x + t, sun_x);
-  load(dir.sun_y + t, sun_y);
-  load(dir.inv_length + t, inverse_length);
+  V old;
   load(upper + t, old);
-  const V dot = x * sun_x + y * sun_y;
-  MasksOf<V> counts;
-  compare<Compare::less_equal>(zero, dot, counts);
-  const V proj = dot * inverse_length;
   V drop;
-  max_zero(dist - proj * proj, drop);
-  V sum;
-  select(counts, (ctop - drop * cinverse) + old, old, sum);
-  store(upper + t, sum);
+  across_squared(dir.unit_x, dir.unit_y, x, y, t, drop);
+  const V term = ctop - drop * cinverse;
+  if constexpr (whole) {
+    store(upper + t, term + old);
+  } else {
+    const V zero{};
+    V sun_x, sun_y;
+    load(dir.sun_x + t, sun_x);
+    load(dir.sun_y + t, sun_y);
+    const V dot = x * sun_x + y * sun_y;
+    MasksOf<V> counts;
+    compare<Compare::less_equal>(zero, dot, counts);
+    V sum;
+    select(counts, term + old, old, sum);
+    store(upper + t, sum);
+  }
 }
 
-// Adds circle c's bound on its term, top - max(dist_sq', 0) * inverse, into
-// upper[t] for t in [first, last), on block boundaries within 0..1440,
-// wherever its front test holds (exact: the sign of the dot product, as in
-// the formula), with dist_sq' the estimate of dist_sq by inv_length: one
+// Adds circle c's bound on its term, top - fl(c * c) * inverse (c as in
+// across_squared), into upper[t] for t in [first, last), on block
+// boundaries within 0..1440, wherever its front test holds (exact: the
+// sign of the dot product, as in the formula; at every direction of
+// [inner_first, inner_last), which lies on its arc, without the test): one
 // step of the upper folds, for a circle that meets every sun line
 // (docs/sweep.md, P11). Over the widest vectors, then a block at a time.
 void upper(const Directions& dir, const CircleTerms& c, double top, double inverse, int first,
-           int last, double* upper) noexcept {
+           int last, int inner_first, int inner_last, double* upper) noexcept {
   const CircleTerms k = c;  // in registers: upper cannot alias it
+  constexpr int width = lanes_of<Wide>;
   int t = first;
-  for (; t <= last - lanes_of<Wide>; t += lanes_of<Wide>) {
-    upper_lanes<Wide>(dir, k, top, inverse, t, upper);
+  for (; t <= last - width; t += width) {
+    if (t >= inner_first && t + width <= inner_last) {
+      upper_lanes<Wide, true>(dir, k, top, inverse, t, upper);
+    } else {
+      upper_lanes<Wide, false>(dir, k, top, inverse, t, upper);
+    }
   }
-  for (; t < last; t += BLOCK) upper_lanes<Doubles>(dir, k, top, inverse, t, upper);
+  for (; t < last; t += BLOCK) {
+    if (t >= inner_first && t + BLOCK <= inner_last) {
+      upper_lanes<Doubles, true>(dir, k, top, inverse, t, upper);
+    } else {
+      upper_lanes<Doubles, false>(dir, k, top, inverse, t, upper);
+    }
+  }
 }
 
 // The upper folds of `ahead` vectors V from lane `from` (docs/sweep.md, P11),
 // over the circles grouped by centre as in shared_blocks: per entry and
 // direction, the exact front tests (the sign of the dot product, as in the
-// formula) and max(dist_sq', 0), with dist_sq' the estimate of dist_sq by
-// inv_length; per chord that varies, its bound top - max(dist_sq', 0) *
-// inverse, by the first of its circles; folded in file order as the
-// formula folds the terms. drop: room for c.centres * ahead; side: twice
-// that; term: c.shared_chords * ahead.
+// formula) and across_squared by the unit vectors unit_x and unit_y; per
+// chord that varies, its bound top - across_squared * inverse, by the first
+// of its circles; folded in file order as the formula folds the terms.
+// drop: room for c.centres * ahead; side: twice that; term:
+// c.shared_chords * ahead.
 template <class V, int ahead>
-[[gnu::always_inline]] inline void upper_blocks(const Suns& dir, const double* inv_length,
-                                                const SharedCentres& c, const UpperTerms& u,
-                                                int from, double* upper, V* drop, MasksOf<V>* side,
-                                                V* term) noexcept {
+[[gnu::always_inline]] inline void upper_blocks(const Suns& dir, const double* unit_x,
+                                                const double* unit_y, const SharedCentres& c,
+                                                const UpperTerms& u, int from, double* upper,
+                                                V* drop, MasksOf<V>* side, V* term) noexcept {
   constexpr auto lanes = static_cast<std::size_t>(ahead);
   constexpr int width = lanes_of<V>;
   const V zero{};
@@ -392,21 +423,18 @@ template <class V, int ahead>
 #pragma GCC unroll 8
   for (int b = 0; b < ahead; ++b) sum[b] = zero;
   for (int j = 0; j < c.centres; ++j) {
-    V x, y, dist;
+    V x, y;
     splat(c.x[j], x);
     splat(c.y[j], y);
-    splat(c.dist[j], dist);
 #pragma GCC unroll 8
     for (int b = 0; b < ahead; ++b) {
-      V sun_x, sun_y, inverse_length;
+      V sun_x, sun_y;
       load(dir.sun_x + from + b * width, sun_x);
       load(dir.sun_y + from + b * width, sun_y);
-      load(inv_length + from + b * width, inverse_length);
       const V dot = x * sun_x + y * sun_y;
       compare<Compare::less_equal>(zero, dot, side[(2 * j) * ahead + b]);
       compare<Compare::less_equal>(dot, zero, side[(2 * j + 1) * ahead + b]);
-      const V proj = dot * inverse_length;
-      max_zero(dist - proj * proj, drop[j * ahead + b]);
+      across_squared(unit_x, unit_y, x, y, from + b * width, drop[j * ahead + b]);
     }
   }
   for (int i = 0; i < c.n; ++i) {
@@ -452,8 +480,9 @@ template <class V, int ahead>
 // boundaries, into upper[j]: eight vectors at a time (eight sums side by
 // side, so that the adds of one circle do not wait on the last), then
 // fewer, then a block of four.
-void upper_folds(const Suns& dir, const double* inv_length, const SharedCentres& c,
-                 const UpperTerms& u, int first, int last, double* upper) noexcept {
+void upper_folds(const Suns& dir, const double* unit_x, const double* unit_y,
+                 const SharedCentres& c, const UpperTerms& u, int first, int last,
+                 double* upper) noexcept {
   constexpr int width = lanes_of<Wide>;
   constexpr int most = 8;
   Wide drop[MAX_N * most];
@@ -461,18 +490,18 @@ void upper_folds(const Suns& dir, const double* inv_length, const SharedCentres&
   Wide term[MAX_N / 2 * most];
   int from = first;
   for (; last - from >= most * width; from += most * width) {
-    upper_blocks<Wide, most>(dir, inv_length, c, u, from, upper, drop, side, term);
+    upper_blocks<Wide, most>(dir, unit_x, unit_y, c, u, from, upper, drop, side, term);
   }
   if (last - from >= 4 * width) {
-    upper_blocks<Wide, 4>(dir, inv_length, c, u, from, upper, drop, side, term);
+    upper_blocks<Wide, 4>(dir, unit_x, unit_y, c, u, from, upper, drop, side, term);
     from += 4 * width;
   }
   if (last - from >= 2 * width) {
-    upper_blocks<Wide, 2>(dir, inv_length, c, u, from, upper, drop, side, term);
+    upper_blocks<Wide, 2>(dir, unit_x, unit_y, c, u, from, upper, drop, side, term);
     from += 2 * width;
   }
   if (last - from >= width) {
-    upper_blocks<Wide, 1>(dir, inv_length, c, u, from, upper, drop, side, term);
+    upper_blocks<Wide, 1>(dir, unit_x, unit_y, c, u, from, upper, drop, side, term);
     from += width;
   }
   if constexpr (width > BLOCK) {
@@ -480,7 +509,7 @@ void upper_folds(const Suns& dir, const double* inv_length, const SharedCentres&
       Doubles block_drop[MAX_N];
       Masks block_side[2 * MAX_N];
       Doubles block_term[MAX_N / 2];
-      upper_blocks<Doubles, 1>(dir, inv_length, c, u, from, upper, block_drop, block_side,
+      upper_blocks<Doubles, 1>(dir, unit_x, unit_y, c, u, from, upper, block_drop, block_side,
                                block_term);
     }
   }
