@@ -408,9 +408,9 @@ double best_of(const Directions& dir, const KernelTable& k, const Setup& s, int 
   const int lanes = lanes_for(count);
   const int run_directions = directions_in(runs);
   const bool many = count >= candidates_for_runs;
-  if (!many && run_directions < 2 * lanes) {
-    return exact_one_by_one(dir, k, s, n, directions, count);
-  }
+  // Few that nearly fill their blocks: over the windows, in the widest
+  // vectors (cost only).
+  if (!many && run_directions < 2 * lanes) return exact_over_windows(dir, k, s, n, runs);
   SharedCentres grouped_here;
   if (grouped == nullptr) {
     group_by_centre(s, n, grouped_here);
