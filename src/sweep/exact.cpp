@@ -77,8 +77,14 @@ bool gathering_pays(int run_directions, int lanes) noexcept {
   return 4 * run_directions > 5 * lanes;
 }
 
-// A small table of keys (linear probing) into the order of their first
-// appearance: `slots` entries, a power of two above twice MAX_N.
+std::uint64_t hash_of(std::int64_t a, std::int64_t b) noexcept {
+  return static_cast<std::uint64_t>(a) * 0x9E3779B97F4A7C15U ^
+         static_cast<std::uint64_t>(b) * 0xC2B2AE3D27D4EB4FU;
+}
+
+// A small table of keys, pairs of integers (linear probing, the keys in the
+// slots), into the order of their first appearance: `slots` entries, a
+// power of two above twice MAX_N.
 class FirstSeen {
  public:
   static constexpr int slots = 512;
@@ -88,24 +94,24 @@ class FirstSeen {
     for (std::int16_t& v : at_) v = -1;
   }
 
-  // The index of the key that `same(k)` finds equal among those seen, in
-  // the slot chain from `hash`, or a new index `count` (then counted).
-  template <typename Same>
-  int find(std::uint64_t hash, int& count, Same same) noexcept {
-    auto slot = static_cast<int>(hash >> 55);  // 9 bits
-    while (at_[slot] >= 0 && !same(at_[slot])) slot = (slot + 1) & (slots - 1);
-    if (at_[slot] < 0) at_[slot] = static_cast<std::int16_t>(count++);
+  // The index of the key (a, b) among those seen, or a new index `count`
+  // (then counted).
+  int find(std::int64_t a, std::int64_t b, int& count) noexcept {
+    auto slot = static_cast<int>(hash_of(a, b) >> 55);  // 9 bits
+    while (at_[slot] >= 0 && (a_[slot] != a || b_[slot] != b)) slot = (slot + 1) & (slots - 1);
+    if (at_[slot] < 0) {
+      at_[slot] = static_cast<std::int16_t>(count++);
+      a_[slot] = a;
+      b_[slot] = b;
+    }
     return at_[slot];
   }
 
  private:
   std::int16_t at_[slots];
+  std::int64_t a_[slots];
+  std::int64_t b_[slots];
 };
-
-std::uint64_t hash_of(std::int64_t a, std::int64_t b) noexcept {
-  return static_cast<std::uint64_t>(a) * 0x9E3779B97F4A7C15U ^
-         static_cast<std::uint64_t>(b) * 0xC2B2AE3D27D4EB4FU;
-}
 
 // The work of the two ways of evaluating many directions exactly, in rough
 // units of one vector operation: direction by direction over the circles
@@ -252,8 +258,6 @@ constexpr int gathered_least = 8;
 void group_by_centre(const Setup& s, int n, SharedCentres& c) noexcept {
   FirstSeen centres;
   FirstSeen chords;
-  std::int32_t entry_of_chord[MAX_N];
-  double r_sq_of_chord[MAX_N];
   std::int32_t chord_of[MAX_N];
   std::int32_t circles_of_chord[MAX_N];
   std::uint8_t sides_of_chord[MAX_N];
@@ -261,15 +265,10 @@ void group_by_centre(const Setup& s, int n, SharedCentres& c) noexcept {
   c.centres = 0;
   c.n = n;
   for (int i = 0; i < n; ++i) {
-    // Plain names, not a structured binding: clang before 16 cannot
-    // capture one in the lambda below.
-    const CentreUpToSign centre = centre_up_to_sign(s, i);
-    const double x = centre.x;
-    const double y = centre.y;
-    const bool mirrored = centre.mirrored;
+    const auto [x, y, mirrored] = centre_up_to_sign(s, i);
     const int before = c.centres;
-    const int j = centres.find(hash_of(static_cast<std::int64_t>(x), static_cast<std::int64_t>(y)),
-                               c.centres, [&](int k) { return c.x[k] == x && c.y[k] == y; });
+    const int j =
+        centres.find(static_cast<std::int64_t>(x), static_cast<std::int64_t>(y), c.centres);
     if (j == before) {
       c.x[j] = x;
       c.y[j] = y;
@@ -283,12 +282,8 @@ void group_by_centre(const Setup& s, int n, SharedCentres& c) noexcept {
     chord_of[i] = -1;
     if (constant) continue;
     const int first_seen = distinct;
-    const int g = chords.find(hash_of(j, std::bit_cast<std::int64_t>(r_sq)), distinct, [&](int k) {
-      return entry_of_chord[k] == j && r_sq_of_chord[k] == r_sq;
-    });
+    const int g = chords.find(j, std::bit_cast<std::int64_t>(r_sq), distinct);
     if (g == first_seen) {
-      entry_of_chord[g] = j;
-      r_sq_of_chord[g] = r_sq;
       circles_of_chord[g] = 0;
       sides_of_chord[g] = 0;
     }
