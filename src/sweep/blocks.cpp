@@ -89,6 +89,14 @@ void find_live(const std::int64_t* diameters, double threshold, LiveBlocks& live
   live.count = count;
 }
 
+void every_block_live(LiveBlocks& live) noexcept {
+  for (int b = 0; b <= BLOCKS; ++b) {
+    live.rank[b] = b;
+    live.position[b] = b;
+  }
+  live.count = BLOCKS;
+}
+
 // The kernel trims a prefix of the circles, the rest are trimmed here, and
 // the parts that wrap past 1440 (few) come last, since the bounds add up in
 // any order.

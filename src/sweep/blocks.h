@@ -23,6 +23,9 @@ int coarse_bounds(std::span<const Circle> circles, const Setup& s, std::int64_t*
 // The blocks whose coarse bound, diameters[b], reaches `threshold`.
 void find_live(const std::int64_t* diameters, double threshold, LiveBlocks& live) noexcept;
 
+// Every block live.
+void every_block_live(LiveBlocks& live) noexcept;
+
 // Calls f(b) for each live block b, in order.
 template <typename F>
 void for_each_live(const LiveBlocks& live, F f) noexcept {

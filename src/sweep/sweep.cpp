@@ -187,7 +187,7 @@ double with_half_planes(const Directions& dir, const KernelTable& k, const Setup
   const auto mark = [&](int b) {
     for (int t = BLOCK * b; t < BLOCK * b + BLOCK; ++t) known(t);
   };
-  mark(first_block);
+  if (first_block >= 0) mark(first_block);
   mark(top_block);
   int candidates[DIRECTIONS];
   int count = 0;
@@ -246,10 +246,25 @@ double best_cover(std::span<const Circle> circles, SweepConfig config) noexcept 
   Setup s;
   k.set_up(circles.data(), n, BLOCK, s);
 
+  // 4, found first. Half-plane circles: bounded tightly and in O(1) per
+  // direction, apart from the others. When every circle is one, their
+  // bound decides alone: with every block live and no first floor, the
+  // candidates are the directions where it passes the floor of its own top
+  // block (P7, P9; steps 3, 5 and 6 are left out, cost only).
+  HalfPlanes h;
+  find_half_planes(dir, k, s, n, h);
+  if (h.count == n) {
+    LiveBlocks live;
+    every_block_live(live);
+    alignas(64) static constexpr double no_roots[DIRECTIONS] = {};
+    return with_half_planes(dir, k, s, n, live, no_roots, h, 0, -1);
+  }
+
   // 3. Coarse bound: a chord is at most the diameter, so in block b,
   // cover[t] <= (diameters[b] + slack) * rounding_room. The largest exact
   // cover in the block where that is largest is a first floor; only the
-  // blocks where the coarse bound reaches it stay live.
+  // blocks where the coarse bound reaches it stay live. With half-plane
+  // circles, the coarse bound again with their bound (step 4, P9).
   std::int64_t diameters[BLOCKS];
   const int widest = coarse_bounds(circles, s, diameters);
   const double first_floor = exact_block_best(dir, k, s, n, widest);
@@ -258,30 +273,16 @@ double best_cover(std::span<const Circle> circles, SweepConfig config) noexcept 
   // threshold's own roundings (docs/sweep.md, C5).
   LiveBlocks live;
   find_live(diameters, first_floor * (1 - 0x1p-38) - s.slack * rounding_room, live);
-
-  // 4. Half-plane circles: bounded tightly and in O(1) per direction, apart
-  // from the others; with their bound, the coarse bound again (P9).
-  // When every circle is a half-plane circle, the coarse bound again would
-  // find the floor and kill the blocks that step 6 finds and skips (the
-  // same block, the same bounds), and no window is left to trim: both are
-  // left out (cost only, P9).
-  HalfPlanes h;
-  find_half_planes(dir, k, s, n, h);
-  const bool only_half_planes = h.count == n;
-  const double floor_with_h = h.count > 0 && !only_half_planes
-                                  ? narrow_live(dir, k, circles, s, h, first_floor, live)
-                                  : first_floor;
+  const double floor_with_h =
+      h.count > 0 ? narrow_live(dir, k, circles, s, h, first_floor, live) : first_floor;
 
   // 5. Trimming, of the other circles' windows. Dead blocks between live
   // ones are computed too and may hold part of a sum, and root stays 0 in
   // the others: none of those directions can hold the answer, and whatever
   // is evaluated there exactly is still a cover.
   Spans spans;
-  spans.count = 0;
-  if (!only_half_planes) {
-    trim(k, s, n, live, spans);
-    if (h.count > 0) drop_spans_of(h, spans);
-  }
+  trim(k, s, n, live, spans);
+  if (h.count > 0) drop_spans_of(h, spans);
 
   // 6. Fine bounds: cover[t] <= bound(t). The largest exact cover in the
   // block where the bound is largest is a floor for the answer, and only
