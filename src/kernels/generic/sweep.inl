@@ -330,8 +330,8 @@ unsigned front_bits(const Directions& dir, double x, double y, int from) noexcep
 
 // A member's squared distance from the sun lines of directions [t, t +
 // lanes of V) by the rounded unit vectors, c * c with c = x * unit_y - y *
-// unit_x: a bound on dist_sq from above within a few units of x*x + y*y
-// (docs/sweep.md, P11), the same for its image (-x, -y).
+// unit_x: never negative, and above the formula's dist_sq by at most
+// 21.1u (x*x + y*y) (docs/sweep.md, P11); the same for its image (-x, -y).
 template <class V>
 [[gnu::always_inline]] inline void across_squared(const double* unit_x, const double* unit_y,
                                                   const V& x, const V& y, int t, V& out) noexcept {
