@@ -76,10 +76,6 @@ constexpr __mmask8 every_lane = 0xFF;
 [[gnu::always_inline]] inline bool any(const WideMasks& mask) noexcept {
   return mask.bits != 0;
 }
-[[gnu::always_inline]] inline void max_zero(const Wide& v, Wide& out) noexcept {
-  out = __builtin_bit_cast(
-      Wide, _mm512_maskz_max_pd(every_lane, __builtin_bit_cast(__m512d, v), _mm512_setzero_pd()));
-}
 
 #include "kernels/generic/scan.inl"
 #include "kernels/generic/setup.inl"

@@ -5,7 +5,7 @@
 //
 // Included by each kernel file inside its namespace and target region,
 // after lanes.inl, the instruction set's Wide and its compare, square_root,
-// select, any, max_zero and float_root (for Doubles, and the first five for
+// select, any, max_zero and float_root (for Doubles, and the first four for
 // Wide as well).
 
 // One step of `exact` at directions [t, t + lanes of V).
