@@ -244,10 +244,11 @@ double largest(const double* cover) noexcept {
 constexpr int exact_per_sample_limit = 2;
 
 // Candidates at least this many are evaluated gathered or over the runs of
-// their blocks, fewer one block or direction at a time, unless they are at
-// least gathered_least, spread over blocks at least twice their number of
-// directions, and gathering them is less than half the work of the windows
-// over those blocks (cost only).
+// their blocks, by the work of each. Fewer, but at least gathered_least:
+// over the windows where they nearly fill their blocks (runs of fewer than
+// twice as many directions as they fill lanes), else one block or
+// direction at a time unless gathering them is less than half the work of
+// the windows over those blocks; fewer still, one at a time (cost only).
 constexpr int candidates_for_runs = 64;
 constexpr int gathered_least = 8;
 

@@ -375,6 +375,19 @@ template <class V, bool whole>
   }
 }
 
+// One step of `upper` at t, with no front test where every lane's
+// direction lies in [inner_first, inner_last).
+template <class V>
+[[gnu::always_inline]] inline void upper_step(const Directions& dir, const CircleTerms& c,
+                                              double top, double inverse, int t, int inner_first,
+                                              int inner_last, double* upper) noexcept {
+  if (t >= inner_first && t + lanes_of<V> <= inner_last) {
+    upper_lanes<V, true>(dir, c, top, inverse, t, upper);
+  } else {
+    upper_lanes<V, false>(dir, c, top, inverse, t, upper);
+  }
+}
+
 // Adds circle c's bound on its term, top - fl(c * c) * inverse (c as in
 // across_squared), into upper[t] for t in [first, last), on block
 // boundaries within 0..1440, wherever its front test holds (exact: the
@@ -385,21 +398,12 @@ template <class V, bool whole>
 void upper(const Directions& dir, const CircleTerms& c, double top, double inverse, int first,
            int last, int inner_first, int inner_last, double* upper) noexcept {
   const CircleTerms k = c;  // in registers: upper cannot alias it
-  constexpr int width = lanes_of<Wide>;
   int t = first;
-  for (; t <= last - width; t += width) {
-    if (t >= inner_first && t + width <= inner_last) {
-      upper_lanes<Wide, true>(dir, k, top, inverse, t, upper);
-    } else {
-      upper_lanes<Wide, false>(dir, k, top, inverse, t, upper);
-    }
+  for (; t <= last - lanes_of<Wide>; t += lanes_of<Wide>) {
+    upper_step<Wide>(dir, k, top, inverse, t, inner_first, inner_last, upper);
   }
   for (; t < last; t += BLOCK) {
-    if (t >= inner_first && t + BLOCK <= inner_last) {
-      upper_lanes<Doubles, true>(dir, k, top, inverse, t, upper);
-    } else {
-      upper_lanes<Doubles, false>(dir, k, top, inverse, t, upper);
-    }
+    upper_step<Doubles>(dir, k, top, inverse, t, inner_first, inner_last, upper);
   }
 }
 
