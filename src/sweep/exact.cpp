@@ -113,6 +113,40 @@ class FirstSeen {
   std::int64_t b_[slots];
 };
 
+// The most centres up to sign that centres_above looks for (cost only).
+constexpr int centres_looked_for = 32;
+
+// True when circles [0, n) of s have more than `limit` (0 <= limit <=
+// centres_looked_for) centres up to sign (X5): each compared with those
+// found before it, up to the first past limit. For a cheap no where the
+// grouping by centre could not pay for itself (cost only).
+bool centres_above(const Setup& s, int n, int limit) noexcept {
+  double xs[centres_looked_for];
+  double ys[centres_looked_for];
+  int found = 0;
+  for (int i = 0; i < n; ++i) {
+    const CentreUpToSign c = centre_up_to_sign(s, i);
+    bool seen = false;
+    for (int j = 0; j < found; ++j) seen = seen || (xs[j] == c.x && ys[j] == c.y);
+    if (seen) continue;
+    if (found == limit) return true;
+    xs[found] = c.x;
+    ys[found] = c.y;
+    ++found;
+  }
+  return false;
+}
+
+// True when grouping circles [0, n) by centre can be left out: a way that
+// costs at least `lanes` times (per_centre a centre + n) cannot undercut
+// `cost`, and more centres are found than that allows (cost only).
+bool grouping_cannot_pay(const Setup& s, int n, long lanes, long per_centre, long cost) noexcept {
+  const long spare = cost / lanes - n;  // per lane, for the centres
+  if (spare < 0) return true;
+  const long limit = spare / per_centre;  // most centres that may pay, or one more
+  return limit < centres_looked_for && centres_above(s, n, static_cast<int>(limit));
+}
+
 // The work of the two ways of evaluating many directions exactly, in rough
 // units of one vector operation: direction by direction over the circles
 // grouped by centre costs, per direction, a division per entry, a square
@@ -407,6 +441,16 @@ double best_of(const Directions& dir, const KernelTable& k, const Setup& s, int 
   // Few that nearly fill their blocks: over the windows, in the widest
   // vectors (cost only).
   if (!many && run_directions < 2 * lanes) return exact_over_windows(dir, k, s, n, runs);
+  const long window_cost =
+      static_cast<long>(window_cost_per_sample) * window_samples_in(s, n, runs);
+  const auto without_grouping = [&] {
+    return many ? exact_over_windows(dir, k, s, n, runs)
+                : exact_one_by_one(dir, k, s, n, directions, count);
+  };
+  if (grouped == nullptr && grouping_cannot_pay(s, n, static_cast<long>(lanes) * (many ? 1 : 2),
+                                                shared_cost_per_centre, window_cost)) {
+    return without_grouping();
+  }
   SharedCentres grouped_here;
   if (grouped == nullptr) {
     group_by_centre(s, n, grouped_here);
@@ -416,16 +460,13 @@ double best_of(const Directions& dir, const KernelTable& k, const Setup& s, int 
   const long shared_cost = static_cast<long>(lanes) *
                            (shared_cost_per_centre * shared.centres +
                             shared_cost_per_chord * shared.chords + shared_cost_per_circle * n);
-  const long window_cost =
-      static_cast<long>(window_cost_per_sample) * window_samples_in(s, n, runs);
   if (shared_cost * (many ? 1 : 2) <= window_cost) {
     if (gathering_pays(run_directions, lanes)) {
       return exact_gathered(dir, k, shared, directions, count);
     }
     return exact_shared_over(dir, k, shared, runs);
   }
-  return many ? exact_over_windows(dir, k, s, n, runs)
-              : exact_one_by_one(dir, k, s, n, directions, count);
+  return without_grouping();
 }
 
 }  // namespace
@@ -461,7 +502,8 @@ double upper_pruned(const Directions& dir, const KernelTable& k, const Setup& s,
   SharedCentres shared;
   bool grouped_up = false;  // shared holds the circles grouped by centre
   bool grouped = false;
-  if (window_cost > static_cast<long>(lanes) * upper_cost_per_circle * n) {
+  if (window_cost > static_cast<long>(lanes) * upper_cost_per_circle * n &&
+      !grouping_cannot_pay(s, n, lanes, upper_cost_per_centre, window_cost)) {
     group_by_centre(s, n, shared);
     grouped_up = true;
     grouped = static_cast<long>(lanes) *
