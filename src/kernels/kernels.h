@@ -64,14 +64,15 @@ struct KernelTable {
   // and stays set.
   void (*steady_keys)(const Directions& dir, double x, double y, double dist, double base,
                       double gap, std::int64_t* state) noexcept;
-  // upper: adds circle c's bound on its term (top and inverse from
-  // UpperTerms) into upper[t] for t in [first, last), on block boundaries
+  // upper: adds circle c's bound on its term (top, scaled_x and scaled_y
+  // from UpperTerms) into upper[t] for t in [first, last), on block boundaries
   // within 0..1440, where its front test holds, with no test at the
   // directions of [inner_first, inner_last), which must lie on its arc; one
   // step of the upper folds (docs/sweep.md, P11), for a circle that meets
   // every sun line.
-  void (*upper)(const Directions& dir, const CircleTerms& c, double top, double inverse, int first,
-                int last, int inner_first, int inner_last, double* upper) noexcept;
+  void (*upper)(const Directions& dir, const CircleTerms& c, double top, double scaled_x,
+                double scaled_y, int first, int last, int inner_first, int inner_last,
+                double* upper) noexcept;
   // upper_folds: at each lane j in [first, last) of suns, on block
   // boundaries, with (unit_x[j], unit_y[j]) the sun's unit vector as
   // Directions rounds it, a bound at least the cover that the formula

@@ -153,11 +153,14 @@ struct SharedCentres {
 // order, for a case whose every circle passes the formula's chord test at
 // every direction (the half-plane circles): at any direction where its
 // front test holds, the term the formula adds is at most top - fl(c * c) *
-// inverse, with c = x * unit_y - y * unit_x by the rounded unit vector
-// (docs/sweep.md, P11).
+// inverse, with c = x * unit_y - y * unit_x by the rounded unit vector,
+// and at most top - fl(c' * c') with c' = scaled_x * unit_y - scaled_y *
+// unit_x, the centre scaled by fl(sqrt(inverse)) (docs/sweep.md, P11).
 struct UpperTerms {
   double top[MAX_N];
   double inverse[MAX_N];
+  double scaled_x[MAX_N];
+  double scaled_y[MAX_N];
 };
 
 }  // namespace kelvo

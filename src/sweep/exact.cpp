@@ -535,8 +535,8 @@ double upper_pruned(const Directions& dir, const KernelTable& k, const Setup& s,
     } else {
       fold_over_windows(s, n, runs, at, [&](int i, int from, int to) {
         const ArcPart inner = on_arc(h, i, from, to);
-        k.upper(dir, terms_at(s, i), terms.top[i], terms.inverse[i], from, to, inner.first,
-                inner.last, at);
+        k.upper(dir, terms_at(s, i), terms.top[i], terms.scaled_x[i], terms.scaled_y[i], from, to,
+                inner.first, inner.last, at);
       });
     }
     for (int j = 0; j < count; ++j) upper[j] = at[candidates[j]];

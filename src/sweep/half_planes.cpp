@@ -403,6 +403,8 @@ void upper_terms(const Setup& s, int n, UpperTerms& u) noexcept {
     if (constant_chord(dist, r_sq)) {
       u.top[i] = 2 * std::sqrt(r_sq);  // the term, wherever the circle counts (X4)
       u.inverse[i] = 0;
+      u.scaled_x[i] = 0;
+      u.scaled_y[i] = 0;
       continue;
     }
     // The tangent of sqrt at w >= r_sq + gap + 2^-46 dist, the gap being
@@ -410,13 +412,17 @@ void upper_terms(const Setup& s, int n, UpperTerms& u) noexcept {
     // lies within two gaps of the power of two above it, and adding the
     // last term rounds by at most a gap): top >= 2 sqrt(w), as the
     // root's rounding is below its unit in the last place, and inverse <=
-    // (1 - 3u) / sqrt(w) (P11).
+    // (1 - 3u) / sqrt(w); the centre scaled by sqrt(inverse), rounded, for
+    // the kernel over the windows (P11).
     const double gap = binade_floor(r_sq) * 0x1p-52;
     const double w = (r_sq + 2 * gap) + 0x1p-46 * dist;
     const double root = std::sqrt(w);
     const double unit = binade_floor(root) * 0x1p-52;
     u.top[i] = 2 * (root + unit);
     u.inverse[i] = (1 / root) * (1 - 0x1p-50);
+    const double scale = std::sqrt(u.inverse[i]);
+    u.scaled_x[i] = s.x[i] * scale;
+    u.scaled_y[i] = s.y[i] * scale;
   }
 }
 

@@ -333,8 +333,8 @@ TEST(HalfPlanes, ArcsAreWhereTheCirclesCount) {
 
 // Where every circle is a half-plane circle: each circle's bound on its
 // term is at least its chord wherever it counts, and the upper fold at each
-// direction, over the windows circle by circle and over the circles grouped
-// by centre (the same bits either way), is at least the cover that the
+// direction, over the windows circle by circle (with the centres scaled)
+// and over the circles grouped by centre, is at least the cover that the
 // formula folds there, and, where the members' chords barely bend, within
 // 2^-44 of it (2^-49 at most, measured).
 TEST(HalfPlanes, UpperFoldsBoundEveryCover) {
@@ -371,15 +371,18 @@ TEST(HalfPlanes, UpperFoldsBoundEveryCover) {
           }
         }
         // Over the windows, the parts on the arcs without the front test
-        // but for every third circle, tested throughout: the same bits.
+        // but for every third circle, tested throughout, and every circle
+        // tested throughout: the same bits.
         alignas(64) double windows[DIRECTIONS] = {};
+        alignas(64) double tested[DIRECTIONS] = {};
         for (int i = 0; i < n; ++i) {
           const CircleTerms c = terms_at(s, i);
-          const double top = terms.top[i];
-          const double inverse = terms.inverse[i];
           const auto part = [&](int from, int to) {
             const ArcPart inner = i % 3 == 2 ? ArcPart{from, from} : on_arc(h, i, from, to);
-            kernels.upper(dir, c, top, inverse, from, to, inner.first, inner.last, windows);
+            kernels.upper(dir, c, terms.top[i], terms.scaled_x[i], terms.scaled_y[i], from, to,
+                          inner.first, inner.last, windows);
+            kernels.upper(dir, c, terms.top[i], terms.scaled_x[i], terms.scaled_y[i], from, to,
+                          from, from, tested);
           };
           const int first = s.first[i];
           const int last = s.last[i];
@@ -391,8 +394,8 @@ TEST(HalfPlanes, UpperFoldsBoundEveryCover) {
         for (int i = 0; i < n; ++i) {
           alignas(64) double alone[DIRECTIONS] = {};
           const ArcPart inner = on_arc(h, i, 0, DIRECTIONS);
-          kernels.upper(dir, terms_at(s, i), terms.top[i], terms.inverse[i], 0, DIRECTIONS,
-                        inner.first, inner.last, alone);
+          kernels.upper(dir, terms_at(s, i), terms.top[i], terms.scaled_x[i], terms.scaled_y[i], 0,
+                        DIRECTIONS, inner.first, inner.last, alone);
           for (int t = 0; t < DIRECTIONS; ++t) {
             const std::optional<double> chord = testing::literal_chord(
                 circles[static_cast<std::size_t>(i)], testing::literal_sun(t));
@@ -411,12 +414,14 @@ TEST(HalfPlanes, UpperFoldsBoundEveryCover) {
               cover = *chord + cover;
             }
           }
-          ASSERT_EQ(std::bit_cast<std::uint64_t>(grouped[t]),
+          ASSERT_EQ(std::bit_cast<std::uint64_t>(tested[t]),
                     std::bit_cast<std::uint64_t>(windows[t]))
               << what << ", t = " << t;
-          ASSERT_GE(grouped[t], cover) << what << ", t = " << t;
-          if (h.bend_size <= 0x1p-47 * cover) {
-            ASSERT_LE(grouped[t] - cover, 0x1p-44 * cover) << what << ", t = " << t;
+          for (const double fold : {grouped[t], windows[t]}) {
+            ASSERT_GE(fold, cover) << what << ", t = " << t;
+            if (h.bend_size <= 0x1p-47 * cover) {
+              ASSERT_LE(fold - cover, 0x1p-44 * cover) << what << ", t = " << t;
+            }
           }
         }
       });

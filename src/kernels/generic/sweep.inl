@@ -347,23 +347,24 @@ template <class V>
 // each; otherwise the front test says where.
 template <class V, bool whole>
 [[gnu::always_inline]] inline void upper_lanes(const Directions& dir, const CircleTerms& c,
-                                               double top, double inverse, int t,
+                                               double top, double scaled_x, double scaled_y, int t,
                                                double* upper) noexcept {
-  V x, y, ctop, cinverse;
-  splat(c.x, x);
-  splat(c.y, y);
+  V ctop, cx, cy;
   splat(top, ctop);
-  splat(inverse, cinverse);
+  splat(scaled_x, cx);
+  splat(scaled_y, cy);
   V old;
   load(upper + t, old);
   V drop;
-  across_squared(dir.unit_x, dir.unit_y, x, y, t, drop);
-  const V term = ctop - drop * cinverse;
+  across_squared(dir.unit_x, dir.unit_y, cx, cy, t, drop);
+  const V term = ctop - drop;
   if constexpr (whole) {
     store(upper + t, term + old);
   } else {
     const V zero{};
-    V sun_x, sun_y;
+    V x, y, sun_x, sun_y;
+    splat(c.x, x);
+    splat(c.y, y);
     load(dir.sun_x + t, sun_x);
     load(dir.sun_y + t, sun_y);
     const V dot = x * sun_x + y * sun_y;
@@ -379,31 +380,34 @@ template <class V, bool whole>
 // direction lies in [inner_first, inner_last).
 template <class V>
 [[gnu::always_inline]] inline void upper_step(const Directions& dir, const CircleTerms& c,
-                                              double top, double inverse, int t, int inner_first,
-                                              int inner_last, double* upper) noexcept {
+                                              double top, double scaled_x, double scaled_y, int t,
+                                              int inner_first, int inner_last,
+                                              double* upper) noexcept {
   if (t >= inner_first && t + lanes_of<V> <= inner_last) {
-    upper_lanes<V, true>(dir, c, top, inverse, t, upper);
+    upper_lanes<V, true>(dir, c, top, scaled_x, scaled_y, t, upper);
   } else {
-    upper_lanes<V, false>(dir, c, top, inverse, t, upper);
+    upper_lanes<V, false>(dir, c, top, scaled_x, scaled_y, t, upper);
   }
 }
 
-// Adds circle c's bound on its term, top - fl(c * c) * inverse (c as in
-// across_squared), into upper[t] for t in [first, last), on block
+// Adds circle c's bound on its term, top - fl(c' * c') with c' as in
+// across_squared for its centre scaled by the square root of its inverse
+// (scaled_x, scaled_y), into upper[t] for t in [first, last), on block
 // boundaries within 0..1440, wherever its front test holds (exact: the
 // sign of the dot product, as in the formula; at every direction of
 // [inner_first, inner_last), which lies on its arc, without the test): one
 // step of the upper folds, for a circle that meets every sun line
 // (docs/sweep.md, P11). Over the widest vectors, then a block at a time.
-void upper(const Directions& dir, const CircleTerms& c, double top, double inverse, int first,
-           int last, int inner_first, int inner_last, double* upper) noexcept {
+void upper(const Directions& dir, const CircleTerms& c, double top, double scaled_x,
+           double scaled_y, int first, int last, int inner_first, int inner_last,
+           double* upper) noexcept {
   const CircleTerms k = c;  // in registers: upper cannot alias it
   int t = first;
   for (; t <= last - lanes_of<Wide>; t += lanes_of<Wide>) {
-    upper_step<Wide>(dir, k, top, inverse, t, inner_first, inner_last, upper);
+    upper_step<Wide>(dir, k, top, scaled_x, scaled_y, t, inner_first, inner_last, upper);
   }
   for (; t < last; t += BLOCK) {
-    upper_step<Doubles>(dir, k, top, inverse, t, inner_first, inner_last, upper);
+    upper_step<Doubles>(dir, k, top, scaled_x, scaled_y, t, inner_first, inner_last, upper);
   }
 }
 
