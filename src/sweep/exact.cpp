@@ -46,16 +46,20 @@ struct Runs {
 // The runs of the blocks of directions[0, count), which are in increasing
 // order.
 void runs_of(const int* directions, int count, Runs& runs) noexcept {
-  runs.count = 0;
+  // The last run's end in a register: no step waits on the one before
+  // through memory.
+  int runs_found = 0;
+  int last = -1;
   for (int j = 0; j < count; ++j) {
-    const int from = directions[j] / BLOCK * BLOCK;
-    if (runs.count > 0 && runs.last[runs.count - 1] >= from) {
-      runs.last[runs.count - 1] = from + BLOCK;
-    } else {
-      runs.first[runs.count] = from;
-      runs.last[runs.count++] = from + BLOCK;
+    const int from = directions[j] & -BLOCK;  // directions are not negative
+    if (last < from) {
+      if (runs_found > 0) runs.last[runs_found - 1] = last;
+      runs.first[runs_found++] = from;
     }
+    last = from + BLOCK;
   }
+  if (runs_found > 0) runs.last[runs_found - 1] = last;
+  runs.count = runs_found;
 }
 
 // The lanes that `count` directions fill, four to a vector.
@@ -544,7 +548,11 @@ double upper_pruned(const Directions& dir, const KernelTable& k, const Setup& s,
   // The first candidate of the largest fold: the largest found four ways
   // at once, so that no comparison waits on the one before.
   double most[BLOCK] = {upper[0], upper[0], upper[0], upper[0]};
-  for (int j = 0; j < count; ++j) most[j % BLOCK] = std::max(most[j % BLOCK], upper[j]);
+  int from = 0;
+  for (; from + BLOCK <= count; from += BLOCK) {
+    for (int b = 0; b < BLOCK; ++b) most[b] = std::max(most[b], upper[from + b]);
+  }
+  for (; from < count; ++from) most[0] = std::max(most[0], upper[from]);
   const double largest = std::max(std::max(most[0], most[1]), std::max(most[2], most[3]));
   int top = 0;
   while (upper[top] != largest) ++top;
