@@ -146,18 +146,28 @@ double with_half_planes(const Directions& dir, const KernelTable& k, const Setup
   const auto bound_at = [&](int t, double members) {
     return ((2 * root_room) * root[t] + h.slack_others + members) * fold_room;
   };
+  // The bound with no branch, and the largest four lanes at once; then the
+  // first direction that holds it (0 when no block is live).
   alignas(64) double bound[DIRECTIONS];
-  double largest = -1;
-  int top = 0;
+  double most[BLOCK] = {-1, -1, -1, -1};  // the bound is never negative
   for_each_live(live, [&](int b) {
-    for (int t = BLOCK * b; t < BLOCK * b + BLOCK; ++t) {
+    for (int j = 0; j < BLOCK; ++j) {
+      const int t = BLOCK * b + j;
       bound[t] = bound_at(t, h.bound[t]);
-      if (bound[t] > largest) {
-        largest = bound[t];
-        top = t;
-      }
+      most[j] = std::max(most[j], bound[t]);
     }
   });
+  const double largest = std::max(std::max(most[0], most[1]), std::max(most[2], most[3]));
+  int top = -1;
+  for (int r = 0; r < live.count && top < 0; ++r) {
+    for (int t = BLOCK * live.position[r]; t < BLOCK * live.position[r] + BLOCK; ++t) {
+      if (bound[t] == largest) {
+        top = t;
+        break;
+      }
+    }
+  }
+  top = std::max(top, 0);
   const int top_block = top / BLOCK;
   const double floor = std::max(first_floor, exact_block_best(dir, k, s, n, top_block));
 
