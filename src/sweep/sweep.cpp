@@ -38,20 +38,23 @@
 namespace kelvo {
 namespace {
 
-// The first direction of a live block where root is largest (0 when no
-// block is live). Directions in dead blocks cannot hold the answer, so they
-// are not looked at.
-int top_of(const double* root, const LiveBlocks& live) noexcept {
-  double largest = -1;  // root is never negative
-  int found = 0;
+// The first direction of a live block where v (never negative) is largest
+// (0 when no block is live): the largest four lanes at once, so that no
+// comparison waits on the one before, then the first direction that holds
+// it. Directions in dead blocks cannot hold the answer, so they are not
+// looked at.
+int top_of(const double* v, const LiveBlocks& live) noexcept {
+  double most[BLOCK] = {-1, -1, -1, -1};
   for_each_live(live, [&](int b) {
-    for (int t = BLOCK * b; t < BLOCK * b + BLOCK; ++t) {
-      const bool larger = root[t] > largest;
-      largest = larger ? root[t] : largest;
-      found = larger ? t : found;
-    }
+    for (int j = 0; j < BLOCK; ++j) most[j] = std::max(most[j], v[BLOCK * b + j]);
   });
-  return found;
+  const double largest = std::max(std::max(most[0], most[1]), std::max(most[2], most[3]));
+  for (int r = 0; r < live.count; ++r) {
+    for (int t = BLOCK * live.position[r]; t < BLOCK * live.position[r] + BLOCK; ++t) {
+      if (v[t] == largest) return t;
+    }
+  }
+  return 0;
 }
 
 // The directions of live blocks other than block `skip` where root >=
@@ -146,29 +149,11 @@ double with_half_planes(const Directions& dir, const KernelTable& k, const Setup
   const auto bound_at = [&](int t, double members) {
     return ((2 * root_room) * root[t] + h.slack_others + members) * fold_room;
   };
-  // The bound with no branch, and the largest four lanes at once; then the
-  // first direction that holds it (0 when no block is live).
   alignas(64) double bound[DIRECTIONS];
-  double most[BLOCK] = {-1, -1, -1, -1};  // the bound is never negative
   for_each_live(live, [&](int b) {
-    for (int j = 0; j < BLOCK; ++j) {
-      const int t = BLOCK * b + j;
-      bound[t] = bound_at(t, h.bound[t]);
-      most[j] = std::max(most[j], bound[t]);
-    }
+    for (int t = BLOCK * b; t < BLOCK * b + BLOCK; ++t) bound[t] = bound_at(t, h.bound[t]);
   });
-  const double largest = std::max(std::max(most[0], most[1]), std::max(most[2], most[3]));
-  int top = -1;
-  for (int r = 0; r < live.count && top < 0; ++r) {
-    for (int t = BLOCK * live.position[r]; t < BLOCK * live.position[r] + BLOCK; ++t) {
-      if (bound[t] == largest) {
-        top = t;
-        break;
-      }
-    }
-  }
-  top = std::max(top, 0);
-  const int top_block = top / BLOCK;
+  const int top_block = top_of(bound, live) / BLOCK;
   const double floor = std::max(first_floor, exact_block_best(dir, k, s, n, top_block));
 
   // Per direction, the k of every class, each plus one in six bits (k is
