@@ -18,6 +18,7 @@ struct Spans;
 struct Directions;
 struct Suns;
 struct UpperTerms;
+struct UpperTiles;
 
 // Bits j of a block of 64 bytes p[0..64): the last digit of each run of
 // digits that the extractions would read one by one exactly as the block
@@ -64,15 +65,15 @@ struct KernelTable {
   // and stays set.
   void (*steady_keys)(const Directions& dir, double x, double y, double dist, double base,
                       double gap, std::int64_t* state) noexcept;
-  // upper: adds circle c's bound on its term (top, scaled_x and scaled_y
-  // from UpperTerms) into upper[t] for t in [first, last), on block boundaries
-  // within 0..1440, where its front test holds, with no test at the
-  // directions of [inner_first, inner_last), which must lie on its arc; one
-  // step of the upper folds (docs/sweep.md, P11), for a circle that meets
+  // upper: for each tile k of tiles whose bit k of needed is set, at each
+  // direction t of the tile, the fold in file order of the bounds top -
+  // fl(c' * c') (u, with c' from the scaled centre) of the circles that
+  // count at t, into upper[t]: each tile's circles from tiles, with the
+  // front test (x[i], y[i] the centre) where TILE_EDGE marks them; one way
+  // of the upper folds (docs/sweep.md, P11), for circles that each meet
   // every sun line.
-  void (*upper)(const Directions& dir, const CircleTerms& c, double top, double scaled_x,
-                double scaled_y, int first, int last, int inner_first, int inner_last,
-                double* upper) noexcept;
+  void (*upper)(const Directions& dir, const UpperTiles& tiles, const UpperTerms& u,
+                const double* x, const double* y, std::uint64_t needed, double* upper) noexcept;
   // upper_folds: at each lane j in [first, last) of suns, on block
   // boundaries, with (unit_x[j], unit_y[j]) the sun's unit vector as
   // Directions rounds it, a bound at least the cover that the formula

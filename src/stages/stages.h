@@ -163,4 +163,17 @@ struct UpperTerms {
   double scaled_y[MAX_N];
 };
 
+// The upper folds over tiles of UPPER_TILE directions (UPPER_TILES of them,
+// tile k holding [k * UPPER_TILE, (k + 1) * UPPER_TILE)): bit i % 64 of
+// meets[k][i / 64] set where circle i's arc meets tile k, and of edge[k][i /
+// 64] where besides the tile is not wholly on the arc (there the front test
+// decides, lane by lane).
+inline constexpr int UPPER_TILE = 32;
+inline constexpr int UPPER_TILES = 1440 / UPPER_TILE;
+inline constexpr int TILE_WORDS = (MAX_N + 63) / 64;
+struct UpperTiles {
+  std::uint64_t meets[UPPER_TILES][TILE_WORDS];
+  std::uint64_t edge[UPPER_TILES][TILE_WORDS];
+};
+
 }  // namespace kelvo

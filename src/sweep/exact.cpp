@@ -528,8 +528,9 @@ double upper_pruned(const Directions& dir, const KernelTable& k, const Setup& s,
     k.upper_folds(Suns{sun_x, sun_y, nullptr}, unit_x, unit_y, shared, terms, 0, lanes, upper);
   } else {
     // Over the runs, by direction: grouped where gathering does not pay (a
-    // fold depends only on its direction's sun), or each circle's window
-    // over the runs, in file order, as the exact sweep over them.
+    // fold depends only on its direction's sun), or over the tiles that
+    // hold a candidate, each circle where its arc meets the tile, in file
+    // order.
     alignas(64) double at[DIRECTIONS];
     if (grouped) {
       const Suns suns = suns_of(dir);
@@ -537,11 +538,11 @@ double upper_pruned(const Directions& dir, const KernelTable& k, const Setup& s,
         k.upper_folds(suns, dir.unit_x, dir.unit_y, shared, terms, runs.first[r], runs.last[r], at);
       }
     } else {
-      fold_over_windows(s, n, runs, at, [&](int i, int from, int to) {
-        const ArcPart inner = on_arc(h, i, from, to);
-        k.upper(dir, terms_at(s, i), terms.top[i], terms.scaled_x[i], terms.scaled_y[i], from, to,
-                inner.first, inner.last, at);
-      });
+      UpperTiles tiles;
+      upper_tiles(h, n, tiles);
+      std::uint64_t needed = 0;
+      for (int j = 0; j < count; ++j) needed |= std::uint64_t{1} << (candidates[j] / UPPER_TILE);
+      k.upper(dir, tiles, terms, s.x, s.y, needed, at);
     }
     for (int j = 0; j < count; ++j) upper[j] = at[candidates[j]];
   }

@@ -426,4 +426,47 @@ void upper_terms(const Setup& s, int n, UpperTerms& u) noexcept {
   }
 }
 
+void upper_tiles(const HalfPlanes& h, int n, UpperTiles& tiles) noexcept {
+  // Bit i of starts[k] (stops[k]) where a run of tiles that circle i's arc
+  // meets starts at (ends before) tile k; an arc's tiles are one run or,
+  // wrapped, two, the second starting at the tile where the first ends or
+  // later.
+  std::uint64_t starts[UPPER_TILES + 1][TILE_WORDS] = {};
+  std::uint64_t stops[UPPER_TILES + 1][TILE_WORDS] = {};
+  for (auto& row : tiles.edge) std::fill(row, row + TILE_WORDS, 0);
+  for (int i = 0; i < n; ++i) {
+    const int word = i / 64;
+    const std::uint64_t bit = std::uint64_t{1} << (i % 64);
+    // The tiles that meet [first, last), 0 <= first < last <= 1440.
+    const auto add = [&](int first, int last) {
+      const int head = first / UPPER_TILE;
+      const int tail = (last - 1) / UPPER_TILE;
+      starts[head][word] |= bit;
+      stops[tail + 1][word] |= bit;
+      if (head * UPPER_TILE != first) tiles.edge[head][word] |= bit;
+      if ((tail + 1) * UPPER_TILE != last) tiles.edge[tail][word] |= bit;
+    };
+    const int start = h.arc_start[i];
+    const int end = start + h.arc_length[i];
+    if (end <= DIRECTIONS) {
+      if (start < end) add(start, end);
+    } else if (end - DIRECTIONS <= start / UPPER_TILE * UPPER_TILE) {
+      // Wrapped, its two parts on different tiles.
+      add(0, end - DIRECTIONS);
+      add(start, DIRECTIONS);
+    } else {
+      // Wrapped and its two parts on one tile: every tile, tested.
+      starts[0][word] |= bit;
+      for (auto& row : tiles.edge) row[word] |= bit;
+    }
+  }
+  for (int word = 0; word < TILE_WORDS; ++word) {
+    std::uint64_t meets = 0;
+    for (int k = 0; k < UPPER_TILES; ++k) {
+      meets = (meets & ~stops[k][word]) | starts[k][word];
+      tiles.meets[k][word] = meets;
+    }
+  }
+}
+
 }  // namespace kelvo

@@ -80,25 +80,6 @@ struct HalfPlanes {
   std::int32_t segments = 0;  // the segment numbers are 0 .. segments - 1
 };
 
-// The directions of [from, to) (0 <= from <= to <= 1440) on member i's arc,
-// as one range [first, last) within it: of the parts of [from, to) on the
-// arc and on the arc turned back by 1440, the longer (first == last where
-// both are empty).
-struct ArcPart {
-  int first;
-  int last;
-};
-inline ArcPart on_arc(const HalfPlanes& h, int i, int from, int to) noexcept {
-  const int start = h.arc_start[i];
-  const int end = start + h.arc_length[i];
-  const int first = std::max(from, start);
-  const int last = std::min(to, end);
-  const int turned_first = std::max(from, start - DIRECTIONS);
-  const int turned_last = std::min(to, end - DIRECTIONS);
-  if (last - first >= turned_last - turned_first) return {first, std::max(first, last)};
-  return {turned_first, turned_last};
-}
-
 // Finds the half-plane circles of s (circles [0, n), 0 < n <= MAX_N) and
 // fills h; none when they hold too small a share of the window samples. Needs the windows of the
 // set-up: a half-plane circle's arc lies within its window, its ends within the window's first and
@@ -120,5 +101,11 @@ void bent_bounds(const Directions& dir, const Setup& s, int n, const HalfPlanes&
 // bound on its term for the upper folds (kernels' upper_folds,
 // docs/sweep.md, P11), in file order, into u. Does not allocate or throw.
 void upper_terms(const Setup& s, int n, UpperTerms& u) noexcept;
+
+// For a case whose every circle is a half-plane circle (h.count == n): the
+// circles whose arc meets each tile, in file order, into tiles, with
+// TILE_EDGE where the tile is not wholly on the arc. Does not allocate or
+// throw.
+void upper_tiles(const HalfPlanes& h, int n, UpperTiles& tiles) noexcept;
 
 }  // namespace kelvo

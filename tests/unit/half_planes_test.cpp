@@ -333,8 +333,8 @@ TEST(HalfPlanes, ArcsAreWhereTheCirclesCount) {
 
 // Where every circle is a half-plane circle: each circle's bound on its
 // term is at least its chord wherever it counts, and the upper fold at each
-// direction, over the windows circle by circle (with the centres scaled)
-// and over the circles grouped by centre, is at least the cover that the
+// direction, over the tiles (with the centres scaled) and over the circles
+// grouped by centre, is at least the cover that the
 // formula folds there, and, where the members' chords barely bend, within
 // 2^-44 of it (2^-49 at most, measured).
 TEST(HalfPlanes, UpperFoldsBoundEveryCover) {
@@ -370,32 +370,41 @@ TEST(HalfPlanes, UpperFoldsBoundEveryCover) {
                 << what << ", t = " << t << ", steps of " << step;
           }
         }
-        // Over the windows, the parts on the arcs without the front test
-        // but for every third circle, tested throughout, and every circle
-        // tested throughout: the same bits.
-        alignas(64) double windows[DIRECTIONS] = {};
-        alignas(64) double tested[DIRECTIONS] = {};
-        for (int i = 0; i < n; ++i) {
-          const CircleTerms c = terms_at(s, i);
-          const auto part = [&](int from, int to) {
-            const ArcPart inner = i % 3 == 2 ? ArcPart{from, from} : on_arc(h, i, from, to);
-            kernels.upper(dir, c, terms.top[i], terms.scaled_x[i], terms.scaled_y[i], from, to,
-                          inner.first, inner.last, windows);
-            kernels.upper(dir, c, terms.top[i], terms.scaled_x[i], terms.scaled_y[i], from, to,
-                          from, from, tested);
-          };
-          const int first = s.first[i];
-          const int last = s.last[i];
-          part(first, std::min(last, DIRECTIONS));
-          if (last > DIRECTIONS) part(0, last - DIRECTIONS);
+        // Over the tiles, the whole ones without the front test, and every
+        // tile tested throughout: the same bits; and one tile in three
+        // alone, the same bits there.
+        UpperTiles tiles;
+        upper_tiles(h, n, tiles);
+        UpperTiles all_tested = tiles;
+        for (int k = 0; k < UPPER_TILES; ++k) {
+          std::copy_n(all_tested.meets[k], TILE_WORDS, all_tested.edge[k]);
+        }
+        const std::uint64_t every_tile = (std::uint64_t{1} << UPPER_TILES) - 1;
+        const std::uint64_t some_tiles = every_tile / 7;  // bits 0, 3, 6, ...
+        alignas(64) double tiled[DIRECTIONS];
+        alignas(64) double tested[DIRECTIONS];
+        alignas(64) double some[DIRECTIONS];
+        kernels.upper(dir, tiles, terms, s.x, s.y, every_tile, tiled);
+        kernels.upper(dir, all_tested, terms, s.x, s.y, every_tile, tested);
+        kernels.upper(dir, tiles, terms, s.x, s.y, some_tiles, some);
+        for (int t = 0; t < DIRECTIONS; ++t) {
+          if ((some_tiles >> (t / UPPER_TILE) & 1) == 0) continue;
+          ASSERT_EQ(std::bit_cast<std::uint64_t>(some[t]), std::bit_cast<std::uint64_t>(tiled[t]))
+              << what << ", t = " << t;
         }
         // Each circle's bound on its own, a fold of one term from 0: at
         // least its chord where it counts, nothing elsewhere.
         for (int i = 0; i < n; ++i) {
-          alignas(64) double alone[DIRECTIONS] = {};
-          const ArcPart inner = on_arc(h, i, 0, DIRECTIONS);
-          kernels.upper(dir, terms_at(s, i), terms.top[i], terms.scaled_x[i], terms.scaled_y[i], 0,
-                        DIRECTIONS, inner.first, inner.last, alone);
+          UpperTiles one = tiles;
+          for (int k = 0; k < UPPER_TILES; ++k) {
+            for (int w = 0; w < TILE_WORDS; ++w) {
+              const std::uint64_t bit = w == i / 64 ? std::uint64_t{1} << (i % 64) : 0;
+              one.meets[k][w] &= bit;
+              one.edge[k][w] &= bit;
+            }
+          }
+          alignas(64) double alone[DIRECTIONS];
+          kernels.upper(dir, one, terms, s.x, s.y, every_tile, alone);
           for (int t = 0; t < DIRECTIONS; ++t) {
             const std::optional<double> chord = testing::literal_chord(
                 circles[static_cast<std::size_t>(i)], testing::literal_sun(t));
@@ -414,10 +423,9 @@ TEST(HalfPlanes, UpperFoldsBoundEveryCover) {
               cover = *chord + cover;
             }
           }
-          ASSERT_EQ(std::bit_cast<std::uint64_t>(tested[t]),
-                    std::bit_cast<std::uint64_t>(windows[t]))
+          ASSERT_EQ(std::bit_cast<std::uint64_t>(tested[t]), std::bit_cast<std::uint64_t>(tiled[t]))
               << what << ", t = " << t;
-          for (const double fold : {grouped[t], windows[t]}) {
+          for (const double fold : {grouped[t], tiled[t]}) {
             ASSERT_GE(fold, cover) << what << ", t = " << t;
             if (h.bend_size <= 0x1p-47 * cover) {
               ASSERT_LE(fold - cover, 0x1p-44 * cover) << what << ", t = " << t;
@@ -426,6 +434,46 @@ TEST(HalfPlanes, UpperFoldsBoundEveryCover) {
         }
       });
   EXPECT_GT(checked, 0);
+}
+
+// The tiles of each arc: a circle is named at a tile exactly where its arc
+// meets the tile, and marked for the front test exactly where the tile is
+// not wholly on the arc (every tile where the two parts of a wrapped arc
+// share one).
+TEST(HalfPlanes, TilesHoldTheArcsThatMeetThem) {
+  struct Arc {
+    int start;
+    int length;
+    bool all_tested;
+  };
+  const Arc arcs[] = {
+      {0, 1440, false},  {0, 32, false},    {5, 27, false},    {31, 2, false},
+      {64, 0, false},    {700, 730, false}, {1439, 1, false},  {1439, 2, false},
+      {1400, 72, false}, {1408, 64, false}, {1408, 32, false}, {100, 1435, false},
+      {100, 1438, true}, {1, 1439, false},  {33, 1439, false}, {33, 1440, true},
+      {96, 1440, false},
+  };
+  HalfPlanes h;
+  const int n = static_cast<int>(std::size(arcs));
+  for (int i = 0; i < n; ++i) {
+    h.arc_start[i] = arcs[i].start;
+    h.arc_length[i] = arcs[i].length;
+  }
+  UpperTiles tiles;
+  upper_tiles(h, n, tiles);
+  for (int i = 0; i < n; ++i) {
+    for (int k = 0; k < UPPER_TILES; ++k) {
+      int on_arc = 0;
+      for (int t = k * UPPER_TILE; t < (k + 1) * UPPER_TILE; ++t) {
+        on_arc += (t - arcs[i].start + DIRECTIONS) % DIRECTIONS < arcs[i].length ? 1 : 0;
+      }
+      const bool meets = (tiles.meets[k][i / 64] >> (i % 64) & 1) != 0;
+      const bool edge = (tiles.edge[k][i / 64] >> (i % 64) & 1) != 0;
+      EXPECT_EQ(meets, on_arc > 0) << "arc " << i << ", tile " << k;
+      EXPECT_EQ(meets && edge, arcs[i].all_tested ? meets : on_arc > 0 && on_arc < UPPER_TILE)
+          << "arc " << i << ", tile " << k;
+    }
+  }
 }
 
 // The upper folds' w = (r_sq + 2 gap) + 2^-46 dist needs r_sq + 2 gap

@@ -1,6 +1,7 @@
 // The kernels of the sweep: the exact evaluations (`exact`, `exact_shared`)
-// and the upper folds (`upper`, `upper_folds`) over the widest vectors
-// (Wide), a block of four at a time where fewer directions are left; the
+// and the upper folds (`upper` over tiles of directions, `upper_folds`) over
+// the widest vectors (Wide), a block of four at a time where fewer
+// directions are left; the
 // bounds, steady keys and front tests four directions at a time.
 //
 // Included by each kernel file inside its namespace and target region,
@@ -342,72 +343,69 @@ template <class V>
   out = across * across;
 }
 
-// One step of `upper` at directions [t, t + lanes of V): where `whole`,
-// every lane's direction is on the circle's arc, so the circle counts at
-// each; otherwise the front test says where.
-template <class V, bool whole>
-[[gnu::always_inline]] inline void upper_lanes(const Directions& dir, const CircleTerms& c,
-                                               double top, double scaled_x, double scaled_y, int t,
-                                               double* upper) noexcept {
-  V ctop, cx, cy;
-  splat(top, ctop);
-  splat(scaled_x, cx);
-  splat(scaled_y, cy);
-  V old;
-  load(upper + t, old);
-  V drop;
-  across_squared(dir.unit_x, dir.unit_y, cx, cy, t, drop);
-  const V term = ctop - drop;
-  if constexpr (whole) {
-    store(upper + t, term + old);
-  } else {
-    const V zero{};
-    V x, y, sun_x, sun_y;
-    splat(c.x, x);
-    splat(c.y, y);
-    load(dir.sun_x + t, sun_x);
-    load(dir.sun_y + t, sun_y);
-    const V dot = x * sun_x + y * sun_y;
-    MasksOf<V> counts;
-    compare<Compare::less_equal>(zero, dot, counts);
-    V sum;
-    select(counts, term + old, old, sum);
-    store(upper + t, sum);
+// The upper folds at the directions of tile k: `ahead` vectors of Wide,
+// each lane's sum held in a register over the tile's circles, in file
+// order (docs/sweep.md, P11).
+template <int ahead>
+[[gnu::always_inline]] inline void upper_tile(const Directions& dir, const UpperTiles& tiles,
+                                              const UpperTerms& u, const double* x, const double* y,
+                                              std::size_t k, double* upper) noexcept {
+  constexpr int width = lanes_of<Wide>;
+  static_assert(ahead * width == UPPER_TILE);
+  const int first = static_cast<int>(k) * UPPER_TILE;
+  constexpr auto lanes = static_cast<std::size_t>(ahead);
+  Wide sum[lanes];
+  for (int b = 0; b < ahead; ++b) sum[b] = Wide{};
+  for (std::size_t word = 0; word < std::size(tiles.meets[k]); ++word) {
+    const std::uint64_t edge = tiles.edge[k][word];
+    for (std::uint64_t left = tiles.meets[k][word]; left != 0; left &= left - 1) {
+      const int bit = std::countr_zero(left);
+      const std::size_t i = word * 64 + static_cast<std::size_t>(bit);
+      Wide top, cx, cy;
+      splat(u.top[i], top);
+      splat(u.scaled_x[i], cx);
+      splat(u.scaled_y[i], cy);
+      if (((edge >> bit) & 1) == 0) {
+        // The whole tile on the arc: the circle counts at each direction.
+        for (int b = 0; b < ahead; ++b) {
+          Wide drop;
+          across_squared(dir.unit_x, dir.unit_y, cx, cy, first + b * width, drop);
+          sum[b] = (top - drop) + sum[b];
+        }
+      } else {
+        const Wide zero{};
+        Wide px, py;
+        splat(x[i], px);
+        splat(y[i], py);
+        for (int b = 0; b < ahead; ++b) {
+          const int t = first + b * width;
+          Wide drop, sun_x, sun_y;
+          across_squared(dir.unit_x, dir.unit_y, cx, cy, t, drop);
+          load(dir.sun_x + t, sun_x);
+          load(dir.sun_y + t, sun_y);
+          const Wide dot = px * sun_x + py * sun_y;
+          MasksOf<Wide> counts;
+          compare<Compare::less_equal>(zero, dot, counts);
+          select(counts, (top - drop) + sum[b], sum[b], sum[b]);
+        }
+      }
+    }
   }
+  for (int b = 0; b < ahead; ++b) store(upper + first + b * width, sum[b]);
 }
 
-// One step of `upper` at t, with no front test where every lane's
-// direction lies in [inner_first, inner_last).
-template <class V>
-[[gnu::always_inline]] inline void upper_step(const Directions& dir, const CircleTerms& c,
-                                              double top, double scaled_x, double scaled_y, int t,
-                                              int inner_first, int inner_last,
-                                              double* upper) noexcept {
-  if (t >= inner_first && t + lanes_of<V> <= inner_last) {
-    upper_lanes<V, true>(dir, c, top, scaled_x, scaled_y, t, upper);
-  } else {
-    upper_lanes<V, false>(dir, c, top, scaled_x, scaled_y, t, upper);
-  }
-}
-
-// Adds circle c's bound on its term, top - fl(c' * c') with c' as in
-// across_squared for its centre scaled by the square root of its inverse
-// (scaled_x, scaled_y), into upper[t] for t in [first, last), on block
-// boundaries within 0..1440, wherever its front test holds (exact: the
-// sign of the dot product, as in the formula; at every direction of
-// [inner_first, inner_last), which lies on its arc, without the test): one
-// step of the upper folds, for a circle that meets every sun line
-// (docs/sweep.md, P11). Over the widest vectors, then a block at a time.
-void upper(const Directions& dir, const CircleTerms& c, double top, double scaled_x,
-           double scaled_y, int first, int last, int inner_first, int inner_last,
-           double* upper) noexcept {
-  const CircleTerms k = c;  // in registers: upper cannot alias it
-  int t = first;
-  for (; t <= last - lanes_of<Wide>; t += lanes_of<Wide>) {
-    upper_step<Wide>(dir, k, top, scaled_x, scaled_y, t, inner_first, inner_last, upper);
-  }
-  for (; t < last; t += BLOCK) {
-    upper_step<Doubles>(dir, k, top, scaled_x, scaled_y, t, inner_first, inner_last, upper);
+// The upper folds at every direction of the tiles whose bits needed sets:
+// each circle's bound on its term, top - fl(c' * c') with c' as in
+// across_squared for its centre scaled by the square root of its inverse,
+// added where it counts, in file order: with no test on a tile wholly on
+// its arc, else where its front test holds (exact: the sign of the dot
+// product, as in the formula). For circles that each meet every sun line
+// (docs/sweep.md, P11).
+void upper(const Directions& dir, const UpperTiles& tiles, const UpperTerms& u, const double* x,
+           const double* y, std::uint64_t needed, double* upper) noexcept {
+  for (; needed != 0; needed &= needed - 1) {
+    upper_tile<UPPER_TILE / lanes_of<Wide>>(
+        dir, tiles, u, x, y, static_cast<std::size_t>(std::countr_zero(needed)), upper);
   }
 }
 

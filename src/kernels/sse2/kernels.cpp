@@ -4,7 +4,10 @@
 
 #include <immintrin.h>
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 #include "kernels/kernels.h"
 #include "kernels/target.h"
