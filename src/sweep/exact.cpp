@@ -485,7 +485,8 @@ namespace {
 // The work of the two ways of taking the upper folds, in the units of
 // window_cost_per_sample: over the circles grouped by centre, per lane, a
 // few operations per entry and per chord and one or two per circle; over
-// the windows, per (circle, direction) of a window. Cost only.
+// the tiles, per (circle, direction) of a window within the runs, about the
+// directions of the tiles that its arc meets there. Cost only.
 constexpr int upper_cost_per_centre = 4;
 constexpr int upper_cost_per_chord = 2;
 constexpr int upper_cost_per_circle = 1;
