@@ -172,10 +172,13 @@ int window_samples_in(const Setup& s, int n, const Runs& runs) noexcept {
     for (; t < runs.last[r]; ++t) before[t] = count++;
   }
   for (; t <= DIRECTIONS; ++t) before[t] = count;
+  // A window that wraps past 1440 has its part [0, last - 1440) as well;
+  // one that does not adds before[0], 0: no branch on which.
   int samples = 0;
   for (int i = 0; i < n; ++i) {
-    over_window(s.first[i], s.last[i],
-                [&](int first, int last) { samples += before[last] - before[first]; });
+    const int last = s.last[i];
+    samples += before[std::min(last, DIRECTIONS)] - before[s.first[i]] +
+               before[std::max(last - DIRECTIONS, 0)];
   }
   return samples;
 }
