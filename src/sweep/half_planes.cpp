@@ -133,6 +133,29 @@ void over_arc(int start, int length, Add add) noexcept {
   }
 }
 
+// The tangent of sqrt at v1 = r_sq - dist / 2, midway through the values
+// that r_sq - dist_sq takes for a member that varies, rounded up
+// (docs/sweep.md, P3): each term is at most 2 (a + k q), with q = (x unit_x
+// + y unit_y)^2; slope = 0.5 / sqrt(v1).
+struct Tangent {
+  double v1;
+  double a;
+  double slope;
+  double k;
+};
+Tangent tangent_of(double dist, double r_sq) noexcept {
+  const double v1 = r_sq - 0.5 * dist;
+  const double root = std::sqrt(v1);
+  const double pull = ((0.25 * dist) / root) * (1 - 0x1p-49);
+  const double slope = 0.5 / root;
+  return {v1, (root * (1 + 0x1p-49) - pull) * (1 + 0x1p-49), slope, slope * (1 + 0x1p-49)};
+}
+
+// About the most that bent_bounds can take off a member's bound.
+double bend_of(double dist, double k) noexcept {
+  return (dist * dist) * ((k * k) * k) * 0.5;
+}
+
 // The class of a member that is not constant, added to h if there is room,
 // or -1 when it is not steady: its key changes too often to pay (cost
 // only), r_sq - dist_sq may leave r_sq's binade, or there is no room.
@@ -170,8 +193,8 @@ bool constant_chord(double dist, double r_sq) noexcept {
   return dist == 0 || 4 * dist < gap_below(r_sq);
 }
 
-void find_half_planes(const Directions& dir, const KernelTable& kernels, const Setup& s, int n,
-                      HalfPlanes& h) noexcept {
+void find_members(const Directions& dir, const KernelTable& kernels, const Setup& s, int n,
+                  HalfPlanes& h) noexcept {
   h.count = 0;
   h.slack_others = 0;
   h.segments = 0;
@@ -192,8 +215,9 @@ void find_half_planes(const Directions& dir, const KernelTable& kernels, const S
     h.member[i] = deep && find_arc(dir, kernels, s, i, h.arc_start[i], h.arc_length[i]) ? 1 : 0;
     h.count += h.member[i];
   }
-  if (h.count == 0) return;
+}
 
+void bound_members(const Directions& dir, const Setup& s, int n, HalfPlanes& h) noexcept {
   Slots<Slot> slots;
   slots.at(0);                // the first range starts there
   double a_total = 0;         // the a of every half-plane circle
@@ -236,18 +260,13 @@ void find_half_planes(const Directions& dir, const KernelTable& kernels, const S
     if (constant) {
       a = std::sqrt(r_sq);  // the term is exactly 2 sqrt(r_sq)
     } else {
-      // The tangent of sqrt at r_sq - dist / 2, midway through the values
-      // that r_sq - dist_sq takes, rounded up (docs/sweep.md, P3).
-      const double v1 = r_sq - 0.5 * dist;
-      const double root = std::sqrt(v1);
-      const double pull = ((0.25 * dist) / root) * (1 - 0x1p-49);
-      a = (root * (1 + 0x1p-49) - pull) * (1 + 0x1p-49);
-      const double slope = 0.5 / root;
-      const double k = slope * (1 + 0x1p-49);
-      h.slope[i] = slope;
+      const Tangent tangent = tangent_of(dist, r_sq);
+      a = tangent.a;
+      const double k = tangent.k;
+      h.slope[i] = tangent.slope;
       // v1 - r_sq is exact.
-      h.mid[i] = (v1 - r_sq) + dist;
-      bend_size += (dist * dist) * ((k * k) * k) * 0.5;  // about the most bent_bounds takes off
+      h.mid[i] = (tangent.v1 - r_sq) + dist;
+      bend_size += bend_of(dist, k);
       const double x = s.x[i];
       const double y = s.y[i];
       const double q[3] = {k * x * x, k * x * y, k * y * y};
@@ -316,6 +335,86 @@ void find_half_planes(const Directions& dir, const KernelTable& kernels, const S
     from = to;
   }
   h.segments = segment + 1;
+}
+
+void find_half_planes(const Directions& dir, const KernelTable& kernels, const Setup& s, int n,
+                      HalfPlanes& h) noexcept {
+  find_members(dir, kernels, s, n, h);
+  if (h.count > 0) bound_members(dir, s, n, h);
+}
+
+MemberTies member_ties(const Setup& s, int n) noexcept {
+  MemberTies ties;
+  // First, whether the circles ahead of the observer at direction 0 (y >
+  // 0) have the same r*r as those behind it (y < 0), by the sums of their
+  // bits as integers, exact in any order.
+  std::uint64_t ahead = 0;
+  std::uint64_t behind = 0;
+  for (int i = 0; i < n; ++i) {
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(s.r_sq[i]);
+    ahead += bits & (0 - static_cast<std::uint64_t>(s.y[i] > 0));
+    behind += bits & (0 - static_cast<std::uint64_t>(s.y[i] < 0));
+  }
+  if (ahead != behind) return ties;
+  // Then, with no square root or division but one: the members that vary;
+  // the least that they can bend, squares / (16 most^1.5) (each k is at
+  // least 0.5 / sqrt(r_sq)), against covers of at most 2 n sqrt(most); and
+  // the spread of m below with every k taken as 0.5 / sqrt(most), far
+  // below which the spread with their own k does not fall where the radii
+  // are alike.
+  double squares = 0;
+  double most = 0;
+  double plain[3] = {0, 0, 0};
+  for (int i = 0; i < n; ++i) {
+    const double dist = s.dist[i];
+    const double r_sq = s.r_sq[i];
+    if (constant_chord(dist, r_sq)) continue;
+    ++ties.varying;
+    squares += dist * dist;
+    most = std::max(most, r_sq);
+    const double x = s.x[i];
+    const double y = s.y[i];
+    plain[0] += x * x;
+    plain[1] += x * y;
+    plain[2] += y * y;
+  }
+  const double plain_spread =
+      std::sqrt((plain[0] - plain[2]) * (plain[0] - plain[2]) + 4 * plain[1] * plain[1]);
+  if (ties.varying == 0 || squares / 16 > 0x1p-46 * n * (most * most) ||
+      plain_spread * 0.5 > 0x1p-36 * n * most) {
+    return ties;
+  }
+  ties.balanced = true;
+  return ties;
+}
+
+void member_spread(const Setup& s, int n, MemberTies& ties) noexcept {
+  // Each direction counts about half of the circles off the observer,
+  // and the quadratic forms of the members' bound add up to about half of
+  // m = sum of k (x, y)(x, y)^T: over the directions the bound, 2 (a's +
+  // u^T m u / 2), moves by the spread of m's eigenvalues.
+  double m[3] = {0, 0, 0};
+  double bend = 0;
+  double half_cover = 0;
+  for (int i = 0; i < n; ++i) {
+    const double dist = s.dist[i];
+    const double r_sq = s.r_sq[i];
+    if (constant_chord(dist, r_sq)) {
+      half_cover += std::sqrt(r_sq) * (dist == 0 ? 1 : 0.5);
+      continue;
+    }
+    const Tangent tangent = tangent_of(dist, r_sq);
+    const double x = s.x[i];
+    const double y = s.y[i];
+    m[0] += tangent.k * x * x;
+    m[1] += tangent.k * x * y;
+    m[2] += tangent.k * y * y;
+    bend += bend_of(dist, tangent.k);
+    half_cover += 0.5 * tangent.a;
+  }
+  ties.cover = 2 * half_cover;
+  ties.bend_size = bend;
+  ties.spread = std::sqrt((m[0] - m[2]) * (m[0] - m[2]) + 4 * m[1] * m[1]);
 }
 
 namespace {

@@ -86,6 +86,31 @@ struct HalfPlanes {
 // last eight directions. Does not allocate or throw.
 void find_half_planes(const Directions& dir, const KernelTable& kernels, const Setup& s, int n,
                       HalfPlanes& h) noexcept;
+// Its two parts: the half-plane circles and their arcs (h.count, member,
+// arc_start and arc_length, and none of the rest), then, where
+// h.count > 0, the rest of h.
+void find_members(const Directions& dir, const KernelTable& kernels, const Setup& s, int n,
+                  HalfPlanes& h) noexcept;
+void bound_members(const Directions& dir, const Setup& s, int n, HalfPlanes& h) noexcept;
+
+// For a case whose every circle is a member, in O(n), what its members'
+// bound would leave. member_ties: balanced where the circles ahead of the
+// observer at direction 0 have the same r*r as those behind it and the
+// members can bend little, so that every direction counts about half of
+// each balanced set (without, some directions lack whole chords that
+// others have, and the bound sets them apart), and the members that vary.
+// member_spread, for a balanced case: about the largest cover, h.bend_size
+// as bound_members finds it, and how far the bound moves over the
+// directions. Cost only: nothing exact depends on either.
+struct MemberTies {
+  bool balanced = false;
+  int varying = 0;
+  double cover = 0;
+  double bend_size = 0;
+  double spread = 0;
+};
+MemberTies member_ties(const Setup& s, int n) noexcept;
+void member_spread(const Setup& s, int n, MemberTies& ties) noexcept;
 
 // For the directions directions[0, count), in increasing order: into
 // bent[j] a bound at most h.bound[t] (t = directions[j]) and, like it, at

@@ -25,6 +25,7 @@
 #include "sweep/sweep.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <span>
 
@@ -139,6 +140,18 @@ constexpr int upper_least = 64;
 // passes make, are most of the work (cost only).
 constexpr int upper_share = 16;
 
+// For a case whose every circle is a member: true when it is one for the
+// upper folds (as in with_half_planes) and the members' bound would move
+// less than its room over the directions, by member_ties, so that it would
+// leave nearly all of them: then the upper folds over every direction take
+// the bound's place, and its pass is left out (cost only).
+bool upper_folds_first(const Setup& s, int n) noexcept {
+  MemberTies ties = member_ties(s, n);
+  if (!ties.balanced || upper_share * ties.varying < n) return false;
+  member_spread(s, n, ties);
+  return ties.bend_size <= 0x1p-47 * ties.cover && ties.spread <= 0x1p-43 * ties.cover;
+}
+
 // Steps 6 and 7 with half-plane circles: bound(t) = (2 * root[t] * root_room
 // + the others' slack + h.bound[t]) * fold_room. Directions whose segment is
 // already evaluated share its cover, and are not evaluated again.
@@ -247,7 +260,14 @@ double best_cover(std::span<const Circle> circles, SweepConfig config) noexcept 
   // candidates are the directions where it passes the floor of its own top
   // block (P7, P9; steps 3, 5 and 6 are left out, cost only).
   HalfPlanes h;
-  find_half_planes(dir, k, s, n, h);
+  find_members(dir, k, s, n, h);
+  if (h.count == n && upper_folds_first(s, n)) {
+    // Every direction to the upper folds, from no floor (P11).
+    int every[DIRECTIONS];
+    for (int t = 0; t < DIRECTIONS; ++t) every[t] = t;
+    return upper_pruned(dir, k, s, h, n, 0, every, DIRECTIONS);
+  }
+  if (h.count > 0) bound_members(dir, s, n, h);
   if (h.count == n) {
     LiveBlocks live;
     every_block_live(live);

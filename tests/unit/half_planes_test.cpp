@@ -476,6 +476,53 @@ TEST(HalfPlanes, TilesHoldTheArcsThatMeetThem) {
   }
 }
 
+// What the members' bound would leave, estimated: mirror pairs of one
+// radius each balance, the quadratic forms of pairs at random angles
+// nearly cancel, and the bound would move far less than its room; a
+// radius off by one, a circle without its image, or pairs that bend are
+// not for the upper folds first.
+TEST(HalfPlanes, TiesOfMirrorPairsAreBalanced) {
+  Rng rng(31);
+  const auto pairs_at = [&](int distance, int least_r, int most_r) {
+    std::vector<Circle> circles;
+    for (int k = 0; k < MAX_N / 2; ++k) {
+      const double a = std::uniform_real_distribution<double>(0, 6.283185307179586)(rng);
+      const auto x = static_cast<int>(std::lround(distance * std::cos(a)));
+      const auto y = static_cast<int>(std::lround(distance * std::sin(a)));
+      const int r = uniform(rng, least_r, most_r);
+      circles.push_back({x, y, r});
+      circles.push_back({-x, -y, r});
+    }
+    return circles;
+  };
+  const auto ties_of = [](const std::vector<Circle>& circles) {
+    kelvo::Setup s;
+    const int n = static_cast<int>(circles.size());
+    kernels().set_up(circles.data(), n, BLOCK, s);
+    MemberTies ties = member_ties(s, n);
+    if (ties.balanced) member_spread(s, n, ties);
+    return ties;
+  };
+  const std::vector<Circle> deep = pairs_at(1000, INT32_MAX - (1 << 20), INT32_MAX);
+  const MemberTies tied = ties_of(deep);
+  EXPECT_TRUE(tied.balanced);
+  EXPECT_EQ(tied.varying, MAX_N);
+  EXPECT_LE(tied.spread, 0x1p-43 * tied.cover);
+  EXPECT_LE(tied.bend_size, 0x1p-47 * tied.cover);
+  EXPECT_NEAR(tied.cover, 100 * 2 * (INT32_MAX - 0.5 * (1 << 20)), 0.01 * tied.cover);
+
+  std::vector<Circle> off_by_one = deep;
+  off_by_one[7].r -= 1;
+  EXPECT_FALSE(ties_of(off_by_one).balanced);
+  std::vector<Circle> unpaired = deep;
+  unpaired.pop_back();  // the last pair's image
+  ASSERT_NE(unpaired.back().y, 0);
+  EXPECT_FALSE(ties_of(unpaired).balanced);
+  EXPECT_FALSE(ties_of(pairs_at(3333, 9900, 10000)).balanced);  // they bend
+  const MemberTies far = ties_of(pairs_at(1000000, INT32_MAX - (1 << 20), INT32_MAX));
+  EXPECT_FALSE(far.balanced && far.spread <= 0x1p-43 * far.cover);
+}
+
 // The upper folds' w = (r_sq + 2 gap) + 2^-46 dist needs r_sq + 2 gap
 // exact: no r*r with |r| <= 2^31, rounded, lies within two gaps of the
 // power of two above it. The squares nearest below each power of two are

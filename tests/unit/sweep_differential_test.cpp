@@ -444,8 +444,9 @@ TEST(SweepDifferential, AntipodalPairsAmongCirclesOnTheObserver) {
     bool near_observer;
   };
   const Relative relatives[] = {
-      {5, 100, true, false},  {20, 100, true, false}, {100, 100, true, false}, {5, 30, true, false},
-      {5, 3000, true, false}, {5, 100, false, false}, {10, 100, true, true},   {5, 20, true, true}};
+      {5, 100, true, false}, {20, 100, true, false}, {100, 100, true, false},
+      {5, 30, true, false},  {5, 3000, true, false}, {5, 100, false, false},
+      {10, 100, true, true}, {5, 20, true, true},    {100, 1000, true, false}};
   Rng rng(16);
   for (const Relative& r : relatives) {
     for (int i = 0; i < 16; ++i) {
@@ -455,6 +456,28 @@ TEST(SweepDifferential, AntipodalPairsAmongCirclesOnTheObserver) {
       expect_same_bits(circles, std::to_string(r.pairs) + " antipodal pairs at " +
                                     std::to_string(r.distance) + ", case " + std::to_string(i));
     }
+  }
+}
+
+// Mirror pairs at random angles 100 away, with one pair 7300 away whose
+// centre lies within three directions of direction 1438 (x = d sin, y = d
+// cos, as the sun's): the covers then differ by less than the members'
+// bound resolves, so every direction goes to the upper folds, and the
+// largest lies within a few dozen directions of 1438 or of its mirror, 718,
+// by the rounding of the sums: across the turn's end, and across the
+// upper folds' tiles.
+TEST(SweepDifferential, MirrorPairsWithOneFartherPair) {
+  Rng rng(33);
+  for (int i = 0; i < 32; ++i) {
+    std::vector<Circle> circles = antipodal(rng, MAX_N / 2 - 1, 100, MAX_N - 2, true, false);
+    const double angle = (1438 + uniform(rng, -3000, 3000) / 1000.0) * 2 * PI / DIRECTIONS;
+    const int x = static_cast<int>(std::lround(7300 * std::sin(angle)));
+    const int y = static_cast<int>(std::lround(7300 * std::cos(angle)));
+    const int r = uniform(rng, INT32_MAX - (1 << 20), INT32_MAX);
+    circles.push_back({x, y, r});
+    circles.push_back({-x, -y, r});
+    std::shuffle(circles.begin(), circles.end(), rng);
+    expect_same_bits(circles, "a farther pair near 1438, case " + std::to_string(i));
   }
 }
 
