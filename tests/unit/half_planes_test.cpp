@@ -523,6 +523,75 @@ TEST(HalfPlanes, TiesOfMirrorPairsAreBalanced) {
   EXPECT_FALSE(far.balanced && far.spread <= 0x1p-43 * far.cover);
 }
 
+// upper_pruned, whichever way it folds (over the tiles, grouped over the
+// runs, or gathered), evaluates every candidate whose fold passes the
+// floor: with candidates alone in their blocks, every eighth direction from
+// the answer's, and a floor of 0, its result is at least their largest
+// cover and at most their blocks' largest. For mirror pairs at a hundred
+// centres (over the tiles) and for quarter turns of a few (grouped, and
+// gathered where the candidates are spread).
+TEST(HalfPlanes, UpperPrunedEvaluatesEveryCandidate) {
+  const Directions& dir = directions();
+  Rng rng(37);
+  std::vector<std::vector<Circle>> cases;
+  for (int i = 0; i < 2; ++i) {
+    std::vector<Circle> pairs;
+    const std::function<Circle(Rng&)> pair = mirror_pairs_at_1000(INT32_MAX - (1 << 20), INT32_MAX);
+    while (pairs.size() < MAX_N) pairs.push_back(pair(rng));
+    cases.push_back(pairs);
+    std::vector<Circle> turns;
+    for (int k = 0; k < 12; ++k) {
+      const Circle c{uniform(rng, 1, 1000), uniform(rng, 0, 1000),
+                     INT32_MAX - uniform(rng, 0, 1 << 20)};
+      turns.insert(turns.end(), {c, {-c.y, c.x, c.r}, {-c.x, -c.y, c.r}, {c.y, -c.x, c.r}});
+    }
+    while (turns.size() < MAX_N) turns.push_back({0, 0, INT32_MAX - uniform(rng, 0, 1 << 20)});
+    cases.push_back(turns);
+  }
+  for (std::vector<Circle>& circles : cases) {
+    std::shuffle(circles.begin(), circles.end(), rng);
+    const int n = static_cast<int>(circles.size());
+    double cover[DIRECTIONS] = {};
+    for (int t = 0; t < DIRECTIONS; ++t) {
+      const testing::LiteralSun sun = testing::literal_sun(t);
+      for (const Circle& c : circles) {
+        if (const std::optional<double> chord = testing::literal_chord(c, sun)) {
+          cover[t] = *chord + cover[t];
+        }
+      }
+    }
+    const int best = static_cast<int>(std::max_element(cover, cover + DIRECTIONS) - cover);
+    for (const int wanted : {64, 150, DIRECTIONS}) {
+      std::vector<int> candidates;
+      const int step = wanted == DIRECTIONS ? 1 : 8;
+      for (int t = wanted == DIRECTIONS ? 0 : best;
+           t < DIRECTIONS && static_cast<int>(candidates.size()) < wanted; t += step) {
+        candidates.push_back(t);
+      }
+      const int count = static_cast<int>(candidates.size());
+      double most = 0;
+      double most_of_blocks = 0;
+      for (const int t : candidates) {
+        most = std::max(most, cover[t]);
+        for (int u = t / BLOCK * BLOCK; u < t / BLOCK * BLOCK + BLOCK; ++u) {
+          most_of_blocks = std::max(most_of_blocks, cover[u]);
+        }
+      }
+      for (const KernelTable* k : testing::available_kernels()) {
+        kelvo::Setup s;
+        k->set_up(circles.data(), n, BLOCK, s);
+        HalfPlanes h;
+        find_half_planes(dir, *k, s, n, h);
+        ASSERT_EQ(h.count, n) << k->name;
+        std::vector<int> directions = candidates;
+        const double result = upper_pruned(dir, *k, s, h, n, 0, directions.data(), count);
+        EXPECT_GE(result, most) << k->name << ", " << count << " candidates";
+        EXPECT_LE(result, most_of_blocks) << k->name << ", " << count << " candidates";
+      }
+    }
+  }
+}
+
 // The upper folds' w = (r_sq + 2 gap) + 2^-46 dist needs r_sq + 2 gap
 // exact: no r*r with |r| <= 2^31, rounded, lies within two gaps of the
 // power of two above it. The squares nearest below each power of two are
