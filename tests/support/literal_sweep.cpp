@@ -1,5 +1,6 @@
 #include "literal_sweep.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -37,6 +38,30 @@ double literal_best_cover(std::span<const Circle> circles) noexcept {
     if (cover > best_cover) best_cover = cover;
   }
   return best_cover;
+}
+
+std::array<double, 1440> literal_covers(std::span<const Circle> circles) noexcept {
+  std::array<double, 1440> cover{};
+  for (std::size_t t = 0; t < cover.size(); ++t) {
+    const LiteralSun sun = literal_sun(static_cast<int>(t));
+    for (const Circle& c : circles) {
+      if (const std::optional<double> chord = literal_chord(c, sun)) cover[t] = *chord + cover[t];
+    }
+  }
+  return cover;
+}
+
+CandidateCovers candidate_covers(const std::array<double, 1440>& cover,
+                                 const std::vector<int>& candidates) noexcept {
+  CandidateCovers out;
+  for (const int t : candidates) {
+    const auto at = static_cast<std::size_t>(t);
+    out.most = std::max(out.most, cover[at]);
+    for (std::size_t u = at / 4 * 4; u < at / 4 * 4 + 4; ++u) {
+      out.most_of_blocks = std::max(out.most_of_blocks, cover[u]);
+    }
+  }
+  return out;
 }
 
 }  // namespace kelvo::testing

@@ -3,8 +3,10 @@
 // match bit for bit.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "base/problem.h"
 
@@ -24,5 +26,18 @@ LiteralSun literal_sun(int t) noexcept;
 std::optional<double> literal_chord(const Circle& c, const LiteralSun& sun) noexcept;
 
 double literal_best_cover(std::span<const Circle> circles) noexcept;
+
+// The cover at every direction t, each circle's chord folded in file order
+// as literal_best_cover folds it.
+std::array<double, 1440> literal_covers(std::span<const Circle> circles) noexcept;
+
+// Of the covers at the directions of candidates: the largest, and the
+// largest at any direction of their blocks of four.
+struct CandidateCovers {
+  double most = 0;
+  double most_of_blocks = 0;
+};
+CandidateCovers candidate_covers(const std::array<double, 1440>& cover,
+                                 const std::vector<int>& candidates) noexcept;
 
 }  // namespace kelvo::testing

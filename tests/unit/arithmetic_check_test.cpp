@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "programs/verifier/case_check.h"
 #include "core/arithmetic_check.h"
 #include "front/judgement.h"
 #include "front/messages.h"
 #include "literal_sweep.h"
+#include "programs/verifier/case_check.h"
 
 namespace kelvo {
 namespace {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -166,28 +167,15 @@ TEST(ExactBestOf, EvaluatesEveryCandidate) {
   const Directions& dir = directions();
   for (const Family& f : families()) {
     const int n = static_cast<int>(f.circles.size());
-    double cover[DIRECTIONS] = {};
-    for (int t = 0; t < DIRECTIONS; ++t) {
-      const testing::LiteralSun sun = literal_sun(t);
-      for (const Circle& c : f.circles) {
-        if (const std::optional<double> chord = literal_chord(c, sun)) cover[t] = *chord + cover[t];
-      }
-    }
-    const int best = static_cast<int>(std::max_element(cover, cover + DIRECTIONS) - cover);
+    const std::array<double, DIRECTIONS> cover = testing::literal_covers(f.circles);
+    const int best = static_cast<int>(std::max_element(cover.begin(), cover.end()) - cover.begin());
     for (const int wanted : {8, 20, 63, 64, 150}) {
       std::vector<int> candidates;
       for (int t = best; t < DIRECTIONS && static_cast<int>(candidates.size()) < wanted; t += 8) {
         candidates.push_back(t);
       }
       const int count = static_cast<int>(candidates.size());
-      double most = 0;
-      double most_of_blocks = 0;
-      for (const int t : candidates) {
-        most = std::max(most, cover[t]);
-        for (int u = t / BLOCK * BLOCK; u < t / BLOCK * BLOCK + BLOCK; ++u) {
-          most_of_blocks = std::max(most_of_blocks, cover[u]);
-        }
-      }
+      const auto [most, most_of_blocks] = testing::candidate_covers(cover, candidates);
       for (const KernelTable* k : testing::available_kernels()) {
         kelvo::Setup s;
         k->set_up(f.circles.data(), n, BLOCK, s);

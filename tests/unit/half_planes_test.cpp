@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -551,16 +552,8 @@ TEST(HalfPlanes, UpperPrunedEvaluatesEveryCandidate) {
   for (std::vector<Circle>& circles : cases) {
     std::shuffle(circles.begin(), circles.end(), rng);
     const int n = static_cast<int>(circles.size());
-    double cover[DIRECTIONS] = {};
-    for (int t = 0; t < DIRECTIONS; ++t) {
-      const testing::LiteralSun sun = testing::literal_sun(t);
-      for (const Circle& c : circles) {
-        if (const std::optional<double> chord = testing::literal_chord(c, sun)) {
-          cover[t] = *chord + cover[t];
-        }
-      }
-    }
-    const int best = static_cast<int>(std::max_element(cover, cover + DIRECTIONS) - cover);
+    const std::array<double, DIRECTIONS> cover = testing::literal_covers(circles);
+    const int best = static_cast<int>(std::max_element(cover.begin(), cover.end()) - cover.begin());
     for (const int wanted : {64, 150, DIRECTIONS}) {
       std::vector<int> candidates;
       const int step = wanted == DIRECTIONS ? 1 : 8;
@@ -569,14 +562,7 @@ TEST(HalfPlanes, UpperPrunedEvaluatesEveryCandidate) {
         candidates.push_back(t);
       }
       const int count = static_cast<int>(candidates.size());
-      double most = 0;
-      double most_of_blocks = 0;
-      for (const int t : candidates) {
-        most = std::max(most, cover[t]);
-        for (int u = t / BLOCK * BLOCK; u < t / BLOCK * BLOCK + BLOCK; ++u) {
-          most_of_blocks = std::max(most_of_blocks, cover[u]);
-        }
-      }
+      const auto [most, most_of_blocks] = testing::candidate_covers(cover, candidates);
       for (const KernelTable* k : testing::available_kernels()) {
         kelvo::Setup s;
         k->set_up(circles.data(), n, BLOCK, s);
