@@ -69,7 +69,7 @@ struct KernelTable {
   // direction t of the tile, the fold in file order of the bounds top -
   // fl(c' * c') (u, with c' from the scaled centre) of the circles that
   // count at t, into upper[t]: each tile's circles from tiles, with the
-  // front test (x[i], y[i] the centre) where TILE_EDGE marks them; one way
+  // front test (x[i], y[i] the centre) where their edge bits are set; one way
   // of the upper folds (docs/sweep.md, P11), for circles that each meet
   // every sun line.
   void (*upper)(const Directions& dir, const UpperTiles& tiles, const UpperTerms& u,

@@ -95,8 +95,9 @@ void bound_members(const Directions& dir, const Setup& s, int n, HalfPlanes& h) 
 
 // For a case whose every circle is a member, in O(n), what its members'
 // bound would leave. member_ties: balanced where the circles ahead of the
-// observer at direction 0 have the same r*r as those behind it and the
-// members can bend little, so that every direction counts about half of
+// observer at direction 0 have the same r*r as those behind it, and the
+// members can bend little and their quadratic forms may cancel, by a first
+// look with one k for all, so that every direction counts about half of
 // each balanced set (without, some directions lack whole chords that
 // others have, and the bound sets them apart), and the members that vary.
 // member_spread, for a balanced case: about the largest cover, h.bend_size
@@ -128,8 +129,8 @@ void bent_bounds(const Directions& dir, const Setup& s, int n, const HalfPlanes&
 void upper_terms(const Setup& s, int n, UpperTerms& u) noexcept;
 
 // For a case whose every circle is a half-plane circle (h.count == n): the
-// circles whose arc meets each tile, in file order, into tiles, with
-// TILE_EDGE where the tile is not wholly on the arc. Does not allocate or
+// circles whose arc meets each tile, by their bits in tiles.meets, and
+// in tiles.edge those of a tile not wholly on the arc. Does not allocate or
 // throw.
 void upper_tiles(const HalfPlanes& h, int n, UpperTiles& tiles) noexcept;
 

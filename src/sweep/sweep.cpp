@@ -25,7 +25,6 @@
 #include "sweep/sweep.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <span>
 
@@ -258,7 +257,10 @@ double best_cover(std::span<const Circle> circles, SweepConfig config) noexcept 
   // direction, apart from the others. When every circle is one, their
   // bound decides alone: with every block live and no first floor, the
   // candidates are the directions where it passes the floor of its own top
-  // block (P7, P9; steps 3, 5 and 6 are left out, cost only).
+  // block (P7, P9; steps 3, 5 and 6 are left out, cost only); or, where an
+  // estimate shows that bound cannot set the directions apart, every
+  // direction goes to the upper folds, and the bound is left out (P11,
+  // Claim 4; cost only).
   HalfPlanes h;
   find_members(dir, k, s, n, h);
   if (h.count == n && upper_folds_first(s, n)) {
