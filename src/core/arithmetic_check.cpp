@@ -111,9 +111,9 @@ constexpr Circle steady[] = {{16, 100, 2147483647}, {100, 0, 2147483000},  {-16,
                              {100, 0, 2147476007}};
 // Mirror pairs 1000 away with radii near 2^31, alone and among circles on
 // the observer: their covers tie within the fold's roundings at every
-// direction, and the upper folds, over the windows and over the circles
+// direction, and the upper folds, over the tiles and over the circles
 // grouped by centre, leave a few candidates to evaluate.
-constexpr Circle upper_windows[] = {
+constexpr Circle upper_over_tiles[] = {
     {76, 997, 2147210131},    {-76, -997, 2147210131},  {-684, 729, 2146489485},
     {684, -729, 2146489485},  {-704, -710, 2147346224}, {704, 710, 2147346224},
     {-788, -616, 2146499596}, {788, 616, 2146499596},   {-59, 998, 2146992220},
@@ -143,7 +143,7 @@ std::optional<ArithmeticFault> check() noexcept {
   alignas(64) double cover[DIRECTIONS];
   for (const std::span<const Circle> c :
        {std::span<const Circle>(deep_pair), std::span<const Circle>(half_planes),
-        std::span<const Circle>(steady), std::span<const Circle>(upper_windows),
+        std::span<const Circle>(steady), std::span<const Circle>(upper_over_tiles),
         std::span<const Circle>(upper_grouped), std::span<const Circle>(one_centre),
         std::span<const Circle>(scattered)}) {
     if (best_cover(c) != reference_cover(dir, c, cover)) return fault;

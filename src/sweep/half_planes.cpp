@@ -512,7 +512,7 @@ void upper_terms(const Setup& s, int n, UpperTerms& u) noexcept {
     // last term rounds by at most a gap): top >= 2 sqrt(w), as the
     // root's rounding is below its unit in the last place, and inverse <=
     // (1 - 3u) / sqrt(w); the centre scaled by sqrt(inverse), rounded, for
-    // the kernel over the windows (P11).
+    // the kernel over the tiles (P11).
     const double gap = binade_floor(r_sq) * 0x1p-52;
     const double w = (r_sq + 2 * gap) + 0x1p-46 * dist;
     const double root = std::sqrt(w);
