@@ -501,10 +501,20 @@ double upper_pruned(const Directions& dir, const KernelTable& k, const Setup& s,
                     const HalfPlanes& h, int n, double floor, int* candidates, int count) noexcept {
   UpperTerms terms;
   upper_terms(s, n, terms);
+  // Every direction a candidate (candidates[j] == j): one run, every tile,
+  // and each fold straight into its place (cost only).
+  const bool every = count == DIRECTIONS;
   Runs runs;
-  runs_of(candidates, count, runs);
+  if (every) {
+    runs.count = 1;
+    runs.first[0] = 0;
+    runs.last[0] = DIRECTIONS;
+  } else {
+    runs_of(candidates, count, runs);
+  }
   const int lanes = lanes_for(count);
-  const long window_cost = static_cast<long>(upper_cost_per_sample) * window_samples_in(s, n, runs);
+  const long window_cost = static_cast<long>(upper_cost_per_sample) *
+                           (every ? s.samples : window_samples_in(s, n, runs));
   // upper[j]: the upper fold at candidates[j].
   alignas(64) double upper[DIRECTIONS];
   SharedCentres shared;
@@ -535,7 +545,8 @@ double upper_pruned(const Directions& dir, const KernelTable& k, const Setup& s,
     // fold depends only on its direction's sun), or over the tiles that
     // hold a candidate, each circle where its arc meets the tile, in file
     // order.
-    alignas(64) double at[DIRECTIONS];
+    alignas(64) double at_direction[DIRECTIONS];
+    double* at = every ? upper : at_direction;
     if (grouped) {
       const Suns suns = suns_of(dir);
       for (int r = 0; r < runs.count; ++r) {
@@ -544,11 +555,15 @@ double upper_pruned(const Directions& dir, const KernelTable& k, const Setup& s,
     } else {
       UpperTiles tiles;
       upper_tiles(h, n, tiles);
-      std::uint64_t needed = 0;
-      for (int j = 0; j < count; ++j) needed |= std::uint64_t{1} << (candidates[j] / UPPER_TILE);
+      std::uint64_t needed = every ? (std::uint64_t{1} << UPPER_TILES) - 1 : 0;
+      for (int j = 0; j < count && !every; ++j) {
+        needed |= std::uint64_t{1} << (candidates[j] / UPPER_TILE);
+      }
       k.upper(dir, tiles, terms, s.x, s.y, needed, at);
     }
-    for (int j = 0; j < count; ++j) upper[j] = at[candidates[j]];
+    if (!every) {
+      for (int j = 0; j < count; ++j) upper[j] = at[candidates[j]];
+    }
   }
   // The first candidate of the largest fold: the largest found four ways
   // at once, so that no comparison waits on the one before.

@@ -495,6 +495,28 @@ void bent_bounds(const Directions& dir, const Setup& s, int n, const HalfPlanes&
   }
 }
 
+namespace {
+
+// True when s * s - (r_sq + gap / 2) > 2 * s * room, computed so that it
+// can only err toward false: s * s = p + e exactly (Veltkamp's split and
+// Dekker's product), p - r_sq is exact (Sterbenz) and so is taking half a
+// gap from it (both stay on multiples of gap / 2, a few gaps wide), and the
+// last sum rounds by less than the factor of 2 that the threshold leaves
+// (docs/sweep.md, P11). For s = fl(sqrt(r_sq + gap)) and gap the spacing
+// of the doubles at r_sq.
+bool root_clears(double s, double r_sq, double gap, double room) noexcept {
+  const double p = s * s;
+  const double split = 0x1p27 + 1;
+  const double spread = split * s;
+  const double high = spread - (spread - s);
+  const double low = s - high;
+  const double e = ((high * high - p) + 2 * (high * low)) + low * low;
+  const double above = (p - r_sq) - 0.5 * gap;
+  return above + e > (2 * s) * room;
+}
+
+}  // namespace
+
 void upper_terms(const Setup& s, int n, UpperTerms& u) noexcept {
   for (int i = 0; i < n; ++i) {
     const double dist = s.dist[i];
@@ -506,19 +528,37 @@ void upper_terms(const Setup& s, int n, UpperTerms& u) noexcept {
       u.scaled_y[i] = 0;
       continue;
     }
-    // The tangent of sqrt at w >= r_sq + gap + 2^-46 dist, the gap being
-    // the spacing of the doubles at r_sq (r_sq + 2 gap is exact, as no r*r
-    // lies within two gaps of the power of two above it, and adding the
-    // last term rounds by at most a gap): top >= 2 sqrt(w), as the
-    // root's rounding is below its unit in the last place, and inverse <=
-    // (1 - 3u) / sqrt(w); the centre scaled by sqrt(inverse), rounded, for
-    // the kernel over the tiles (P11).
+    // The tangent of sqrt at W, top >= 2 sqrt(W) + room and inverse <=
+    // (1 - 3u) / sqrt(W), the room covering the estimate of dist_sq; the
+    // centre scaled by sqrt(inverse), rounded, for the kernel over the
+    // tiles (P11). The gap is the spacing of the doubles at r_sq.
     const double gap = binade_floor(r_sq) * 0x1p-52;
-    const double w = (r_sq + 2 * gap) + 0x1p-46 * dist;
-    const double root = std::sqrt(w);
-    const double unit = binade_floor(root) * 0x1p-52;
-    u.top[i] = 2 * (root + unit);
-    u.inverse[i] = (1 / root) * (1 - 0x1p-50);
+    // W = r_sq + gap / 2, which fl(r_sq - dist_sq) never passes by more
+    // than dist_sq, taken at root = fl(sqrt(r_sq + gap)) (r_sq + gap is
+    // exact): top = 2 root where root clears sqrt(W) by half the room, else
+    // the double above, which clears it while the room is at most half a
+    // unit of root. The choice by bits, not by a branch: it goes either way
+    // about as often.
+    double root = std::sqrt(r_sq + gap);
+    double unit = binade_floor(root) * 0x1p-52;
+    double inverse = (1 / root) * (1 - 0x1p-50);
+    const double room = (0x1p-46 * dist) * inverse;
+    if (2 * room <= unit) {
+      const std::uint64_t short_of = root_clears(root, r_sq, gap, room) ? 0 : ~std::uint64_t{0};
+      u.top[i] = 2 * (root + std::bit_cast<double>(std::bit_cast<std::uint64_t>(unit) & short_of));
+    } else {
+      // Deeper in the tangent's curve: W >= r_sq + gap + 2^-46 dist (r_sq +
+      // 2 gap is exact, as no r*r lies within two gaps of the power of two
+      // above it, and adding the last term rounds by at most a gap), and
+      // top >= 2 sqrt(W), as the root's rounding is below its unit in the
+      // last place.
+      const double w = (r_sq + 2 * gap) + 0x1p-46 * dist;
+      root = std::sqrt(w);
+      unit = binade_floor(root) * 0x1p-52;
+      u.top[i] = 2 * (root + unit);
+      inverse = (1 / root) * (1 - 0x1p-50);
+    }
+    u.inverse[i] = inverse;
     const double scale = std::sqrt(u.inverse[i]);
     u.scaled_x[i] = s.x[i] * scale;
     u.scaled_y[i] = s.y[i] * scale;
