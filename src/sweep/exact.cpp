@@ -117,38 +117,36 @@ class FirstSeen {
   std::int64_t b_[slots];
 };
 
-// The most centres up to sign that centres_above looks for (cost only).
-constexpr int centres_looked_for = 32;
+// Above this many centres the grouping is taken as paying without a
+// look: the look would cost much of what the grouping costs (cost only).
+constexpr long centres_looked_for = 64;
 
-// True when circles [0, n) of s have more than `limit` (0 <= limit <=
-// centres_looked_for) centres up to sign (X5): each compared with those
-// found before it, up to the first past limit. For a cheap no where the
-// grouping by centre could not pay for itself (cost only).
-bool centres_above(const Setup& s, int n, int limit) noexcept {
-  double xs[centres_looked_for];
-  double ys[centres_looked_for];
+// True when the circles of [0, n) of s whose chord varies have more than
+// `limit` centres up to sign (X5): by a table of the centres seen, up to
+// the first past limit; false without a look from centres_looked_for on.
+// For a cheap no where the grouping by centre could not pay for itself
+// (cost only).
+bool varying_centres_above(const Setup& s, int n, long limit) noexcept {
+  if (limit >= n || limit >= centres_looked_for) return false;
+  FirstSeen seen;
   int found = 0;
   for (int i = 0; i < n; ++i) {
+    if (constant_chord(s.dist[i], s.r_sq[i])) continue;
     const CentreUpToSign c = centre_up_to_sign(s, i);
-    bool seen = false;
-    for (int j = 0; j < found; ++j) seen = seen || (xs[j] == c.x && ys[j] == c.y);
-    if (seen) continue;
-    if (found == limit) return true;
-    xs[found] = c.x;
-    ys[found] = c.y;
-    ++found;
+    seen.find(static_cast<std::int64_t>(c.x), static_cast<std::int64_t>(c.y), found);
+    if (found > limit) return true;
   }
   return false;
 }
 
 // True when grouping circles [0, n) by centre can be left out: a way that
-// costs at least `lanes` times (per_centre a centre + n) cannot undercut
-// `cost`, and more centres are found than that allows (cost only).
+// costs at least `lanes` times (per_centre for each centre of a chord that
+// varies, which has a chord of its own, + n) cannot undercut `cost`, as
+// more such centres are found than that allows (cost only).
 bool grouping_cannot_pay(const Setup& s, int n, long lanes, long per_centre, long cost) noexcept {
   const long spare = cost / lanes - n;  // per lane, for the centres
   if (spare < 0) return true;
-  const long limit = spare / per_centre;  // most centres that may pay, or one more
-  return limit < centres_looked_for && centres_above(s, n, static_cast<int>(limit));
+  return varying_centres_above(s, n, spare / per_centre);
 }
 
 // The work of the two ways of evaluating many directions exactly, in rough
@@ -454,8 +452,9 @@ double best_of(const Directions& dir, const KernelTable& k, const Setup& s, int 
     return many ? exact_over_windows(dir, k, s, n, runs)
                 : exact_one_by_one(dir, k, s, n, directions, count);
   };
-  if (grouped == nullptr && grouping_cannot_pay(s, n, static_cast<long>(lanes) * (many ? 1 : 2),
-                                                shared_cost_per_centre, window_cost)) {
+  if (grouped == nullptr &&
+      grouping_cannot_pay(s, n, static_cast<long>(lanes) * (many ? 1 : 2),
+                          shared_cost_per_centre + shared_cost_per_chord, window_cost)) {
     return without_grouping();
   }
   SharedCentres grouped_here;
@@ -521,7 +520,8 @@ double upper_pruned(const Directions& dir, const KernelTable& k, const Setup& s,
   bool grouped_up = false;  // shared holds the circles grouped by centre
   bool grouped = false;
   if (window_cost > static_cast<long>(lanes) * upper_cost_per_circle * n &&
-      !grouping_cannot_pay(s, n, lanes, upper_cost_per_centre, window_cost)) {
+      !grouping_cannot_pay(s, n, lanes, upper_cost_per_centre + upper_cost_per_chord,
+                           window_cost)) {
     group_by_centre(s, n, shared);
     grouped_up = true;
     grouped = static_cast<long>(lanes) *
