@@ -565,22 +565,37 @@ double upper_pruned(const Directions& dir, const KernelTable& k, const Setup& s,
       for (int j = 0; j < count; ++j) upper[j] = at[candidates[j]];
     }
   }
-  // The first candidate of the largest fold: the largest found four ways
-  // at once, so that no comparison waits on the one before.
-  double most[BLOCK] = {upper[0], upper[0], upper[0], upper[0]};
-  int from = 0;
-  for (; from + BLOCK <= count; from += BLOCK) {
-    for (int b = 0; b < BLOCK; ++b) most[b] = std::max(most[b], upper[from + b]);
+  // The largest fold of each chunk of 32 candidates, four ways at once so
+  // that no comparison waits on the one before; the first candidate of the
+  // largest of all.
+  constexpr int chunk = 32;
+  double chunk_most[DIRECTIONS / chunk];
+  const int chunks = (count + chunk - 1) / chunk;
+  for (int c = 0; c < chunks; ++c) {
+    const int from = c * chunk;
+    const int to = std::min(count, from + chunk);
+    double most[BLOCK] = {upper[from], upper[from], upper[from], upper[from]};
+    int j = from;
+    for (; j + BLOCK <= to; j += BLOCK) {
+      for (int b = 0; b < BLOCK; ++b) most[b] = std::max(most[b], upper[j + b]);
+    }
+    for (; j < to; ++j) most[0] = std::max(most[0], upper[j]);
+    chunk_most[c] = std::max(std::max(most[0], most[1]), std::max(most[2], most[3]));
   }
-  for (; from < count; ++from) most[0] = std::max(most[0], upper[from]);
-  const double largest = std::max(std::max(most[0], most[1]), std::max(most[2], most[3]));
+  double largest = -1;  // the folds are at least 0, and count at least 1
+  for (int c = 0; c < chunks; ++c) largest = std::max(largest, chunk_most[c]);
   int top = 0;
   while (upper[top] != largest) ++top;
   floor = std::max(floor, exact_cover_at(dir, s, n, candidates[top]));
+  // Only the chunks whose largest fold passes the floor hold candidates
+  // that stay.
   int kept = 0;
-  for (int j = 0; j < count; ++j) {
-    candidates[kept] = candidates[j];
-    kept += upper[j] > floor ? 1 : 0;
+  for (int c = 0; c < chunks; ++c) {
+    if (!(chunk_most[c] > floor)) continue;
+    for (int j = c * chunk; j < std::min(count, c * chunk + chunk); ++j) {
+      candidates[kept] = candidates[j];
+      kept += upper[j] > floor ? 1 : 0;
+    }
   }
   return std::max(floor, best_of(dir, k, s, n, candidates, kept, grouped_up ? &shared : nullptr));
 }
