@@ -121,7 +121,7 @@ struct Spans {
 // and one r_sq whose chord varies share one chord: a square root per chord,
 // not per circle.
 struct SharedCentres {
-  int centres;  // at most MAX_N; (x, y) has x > 0, or x == 0 and y >= 0
+  int centres;  // at most MAX_N; (x, y) has x > 0, or x == 0 and y >= 0, where grouped
   double x[MAX_N];
   double y[MAX_N];
   double dist[MAX_N];

@@ -290,6 +290,9 @@ constexpr int exact_per_sample_limit = 2;
 // the windows over those blocks; fewer still, one at a time (cost only).
 constexpr int candidates_for_runs = 64;
 constexpr int gathered_least = 8;
+// A lone direction's circles, one at a time, cost about this many times a
+// circle of a gathered lane (cost only).
+constexpr int alone_per_sample = 3;
 
 }  // namespace
 
@@ -354,6 +357,25 @@ void group_by_centre(const Setup& s, int n, SharedCentres& c) noexcept {
   for (int i = n - 1, run = 0; i >= 0; --i) {
     run = s.dist[i] == 0 ? run + 1 : 0;
     c.on_observer[i] = run;
+  }
+}
+
+void each_circle_alone(const Setup& s, int n, SharedCentres& c) noexcept {
+  c.centres = n;
+  c.n = n;
+  c.shared_chords = 0;
+  c.chords = n;
+  for (int i = 0; i < n; ++i) {
+    c.x[i] = s.x[i];
+    c.y[i] = s.y[i];
+    c.dist[i] = s.dist[i];
+    c.side_of[i] = 2 * i;
+    c.chord[i] = -1;
+    c.r_sq[i] = s.r_sq[i];
+    c.shared_at[i] = -1;
+    c.lead[i] = 0;
+    c.sides[i] = 1;
+    c.on_observer[i] = 0;
   }
 }
 
@@ -437,7 +459,17 @@ double exact_one_by_one(const Directions& dir, const KernelTable& k, const Setup
 double best_of(const Directions& dir, const KernelTable& k, const Setup& s, int n,
                const int* directions, int count, const SharedCentres* grouped) noexcept {
   if (count * n > exact_per_sample_limit * s.samples) return exact_sweep(dir, k, s, n);
-  if (count < gathered_least) return exact_one_by_one(dir, k, s, n, directions, count);
+  if (count < gathered_least) {
+    // Few: one at a time, or gathered with each circle alone where the
+    // windows are wide, as the lone ones go without vectors (cost only).
+    if (static_cast<long>(lanes_for(count)) * n * DIRECTIONS <
+        static_cast<long>(alone_per_sample) * count * s.samples) {
+      SharedCentres alone;
+      each_circle_alone(s, n, alone);
+      return exact_gathered(dir, k, alone, directions, count);
+    }
+    return exact_one_by_one(dir, k, s, n, directions, count);
+  }
   Runs runs;
   runs_of(directions, count, runs);
   const int lanes = lanes_for(count);

@@ -29,6 +29,11 @@ double exact_block_best(const Directions& dir, const KernelTable& k, const Setup
 // among the circles of one entry and one r_sq (docs/sweep.md, X4, X5).
 void group_by_centre(const Setup& s, int n, SharedCentres& c) noexcept;
 
+// Each circle of s (circles [0, n)) an entry of its own, its centre as it
+// is, its chord its own and computed at each direction: for exact_shared
+// where grouping by centre would cost more than it saves.
+void each_circle_alone(const Setup& s, int n, SharedCentres& c) noexcept;
+
 // The largest exact cover among directions[0, count), which are in
 // increasing order, or the answer itself (at least as large) when the exact
 // sweep of every window is cheaper than evaluating them.
