@@ -529,9 +529,8 @@ constexpr int upper_cost_per_sample = 3;
 }  // namespace
 
 double upper_pruned(const Directions& dir, const KernelTable& k, const Setup& s,
-                    const HalfPlanes& h, int n, double floor, int* candidates, int count) noexcept {
-  UpperTerms terms;
-  upper_terms(s, n, terms);
+                    const HalfPlanes& h, const UpperTerms& terms, int n, double floor,
+                    int* candidates, int count) noexcept {
   // Every direction a candidate (candidates[j] == j): one run, every tile,
   // and each fold straight into its place (cost only).
   const bool every = count == DIRECTIONS;

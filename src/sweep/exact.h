@@ -41,14 +41,15 @@ double exact_best_of(const Directions& dir, const KernelTable& k, const Setup& s
                      const int* directions, int count) noexcept;
 
 // For circles [0, n) of s that are all members of h (half-plane circles,
-// which meet every sun line): the largest exact cover among
-// directions[0, count) (increasing; the array is reordered), or at most
-// floor. Each direction's upper fold
+// which meet every sun line), with terms their bounds' terms (upper_terms):
+// the largest exact cover among directions[0, count) (increasing; the array
+// is reordered), or at most floor. Each direction's upper fold
 // (docs/sweep.md, P11) bounds its cover; the floor is raised to the exact
 // cover where that is largest, and only the directions whose fold passes
 // it are evaluated exactly.
 double upper_pruned(const Directions& dir, const KernelTable& k, const Setup& s,
-                    const HalfPlanes& h, int n, double floor, int* directions, int count) noexcept;
+                    const HalfPlanes& h, const UpperTerms& terms, int n, double floor,
+                    int* directions, int count) noexcept;
 
 // The answer by the exact sweep of every window: of circles [0, n) of s, or
 // of any number of circles, MAX_N at a time.

@@ -388,29 +388,26 @@ MemberTies member_ties(const Setup& s, int n) noexcept {
   return ties;
 }
 
-void member_spread(const Setup& s, int n, MemberTies& ties) noexcept {
+void member_spread(const Setup& s, int n, const UpperTerms& u, MemberTies& ties) noexcept {
   // Each direction counts about half of the circles off the observer,
   // and the quadratic forms of the members' bound add up to about half of
   // m = sum of k (x, y)(x, y)^T: over the directions the bound, 2 (a's +
-  // u^T m u / 2), moves by the spread of m's eigenvalues.
+  // u^T m u / 2), moves by the spread of m's eigenvalues. Each member's a
+  // and k, about sqrt(r_sq) and 0.5 / sqrt(r_sq), from its upper term: half
+  // its top, and half its inverse (0 where the chord is constant).
   double m[3] = {0, 0, 0};
   double bend = 0;
   double half_cover = 0;
   for (int i = 0; i < n; ++i) {
     const double dist = s.dist[i];
-    const double r_sq = s.r_sq[i];
-    if (constant_chord(dist, r_sq)) {
-      half_cover += std::sqrt(r_sq) * (dist == 0 ? 1 : 0.5);
-      continue;
-    }
-    const Tangent tangent = tangent_of(dist, r_sq);
+    const double k = 0.5 * u.inverse[i];
     const double x = s.x[i];
     const double y = s.y[i];
-    m[0] += tangent.k * x * x;
-    m[1] += tangent.k * x * y;
-    m[2] += tangent.k * y * y;
-    bend += bend_of(dist, tangent.k);
-    half_cover += 0.5 * tangent.a;
+    m[0] += k * x * x;
+    m[1] += k * x * y;
+    m[2] += k * y * y;
+    bend += bend_of(dist, k);
+    half_cover += 0.5 * u.top[i] * (dist == 0 ? 1 : 0.5);
   }
   ties.cover = 2 * half_cover;
   ties.bend_size = bend;

@@ -100,9 +100,10 @@ void bound_members(const Directions& dir, const Setup& s, int n, HalfPlanes& h) 
 // look with one k for all, so that every direction counts about half of
 // each balanced set (without, some directions lack whole chords that
 // others have, and the bound sets them apart), and the members that vary.
-// member_spread, for a balanced case: about the largest cover, h.bend_size
-// as bound_members finds it, and how far the bound moves over the
-// directions. Cost only: nothing exact depends on either.
+// member_spread, for a balanced case, with u its upper terms: about the
+// largest cover, h.bend_size as bound_members finds it, and how far the
+// bound moves over the directions. Cost only: nothing exact depends on
+// either.
 struct MemberTies {
   bool balanced = false;
   int varying = 0;
@@ -111,7 +112,7 @@ struct MemberTies {
   double spread = 0;
 };
 MemberTies member_ties(const Setup& s, int n) noexcept;
-void member_spread(const Setup& s, int n, MemberTies& ties) noexcept;
+void member_spread(const Setup& s, int n, const UpperTerms& u, MemberTies& ties) noexcept;
 
 // For the directions directions[0, count), in increasing order: into
 // bent[j] a bound at most h.bound[t] (t = directions[j]) and, like it, at

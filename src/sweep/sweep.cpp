@@ -143,11 +143,14 @@ constexpr int upper_share = 16;
 // upper folds (as in with_half_planes) and the members' bound would move
 // less than its room over the directions, by member_ties, so that it would
 // leave nearly all of them: then the upper folds over every direction take
-// the bound's place, and its pass is left out (cost only).
-bool upper_folds_first(const Setup& s, int n) noexcept {
+// the bound's place, and its pass is left out (cost only). Where the case
+// is balanced, the upper folds' terms are in terms, and *found is true.
+bool upper_folds_first(const Setup& s, int n, UpperTerms& terms, bool* found) noexcept {
   MemberTies ties = member_ties(s, n);
   if (!ties.balanced || upper_share * ties.varying < n) return false;
-  member_spread(s, n, ties);
+  upper_terms(s, n, terms);
+  *found = true;
+  member_spread(s, n, terms, ties);
   return ties.bend_size <= 0x1p-47 * ties.cover && ties.spread <= 0x1p-43 * ties.cover;
 }
 
@@ -156,7 +159,8 @@ bool upper_folds_first(const Setup& s, int n) noexcept {
 // already evaluated share its cover, and are not evaluated again.
 double with_half_planes(const Directions& dir, const KernelTable& k, const Setup& s, int n,
                         const LiveBlocks& live, const double* root, const HalfPlanes& h,
-                        double first_floor, int first_block) noexcept {
+                        double first_floor, int first_block,
+                        const UpperTerms* found_terms = nullptr) noexcept {
   // bound(t), with `members` for the members' part (h.bound[t], or bent).
   const auto bound_at = [&](int t, double members) {
     return ((2 * root_room) * root[t] + h.slack_others + members) * fold_room;
@@ -225,7 +229,10 @@ double with_half_planes(const Directions& dir, const KernelTable& k, const Setup
   // where that is largest (cost only).
   if (count >= upper_least && h.count == n && upper_share * h.varying >= n &&
       h.bend_size <= 0x1p-47 * floor) {
-    return upper_pruned(dir, k, s, h, n, floor, candidates, count);
+    UpperTerms terms;
+    if (found_terms == nullptr) upper_terms(s, n, terms);
+    return upper_pruned(dir, k, s, h, found_terms != nullptr ? *found_terms : terms, n, floor,
+                        candidates, count);
   }
   return std::max(floor, exact_best_of(dir, k, s, n, candidates, count));
 }
@@ -263,18 +270,20 @@ double best_cover(std::span<const Circle> circles, SweepConfig config) noexcept 
   // Claim 4; cost only).
   HalfPlanes h;
   find_members(dir, k, s, n, h);
-  if (h.count == n && upper_folds_first(s, n)) {
+  UpperTerms terms;
+  bool found_terms = false;
+  if (h.count == n && upper_folds_first(s, n, terms, &found_terms)) {
     // Every direction to the upper folds, from no floor (P11).
     int every[DIRECTIONS];
     for (int t = 0; t < DIRECTIONS; ++t) every[t] = t;
-    return upper_pruned(dir, k, s, h, n, 0, every, DIRECTIONS);
+    return upper_pruned(dir, k, s, h, terms, n, 0, every, DIRECTIONS);
   }
   if (h.count > 0) bound_members(dir, s, n, h);
   if (h.count == n) {
     LiveBlocks live;
     every_block_live(live);
     alignas(64) static constexpr double no_roots[DIRECTIONS] = {};
-    return with_half_planes(dir, k, s, n, live, no_roots, h, 0, -1);
+    return with_half_planes(dir, k, s, n, live, no_roots, h, 0, -1, found_terms ? &terms : nullptr);
   }
 
   // 3. Coarse bound: a chord is at most the diameter, so in block b,

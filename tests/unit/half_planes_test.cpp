@@ -501,7 +501,11 @@ TEST(HalfPlanes, TiesOfMirrorPairsAreBalanced) {
     const int n = static_cast<int>(circles.size());
     kernels().set_up(circles.data(), n, BLOCK, s);
     MemberTies ties = member_ties(s, n);
-    if (ties.balanced) member_spread(s, n, ties);
+    if (ties.balanced) {
+      UpperTerms terms;
+      upper_terms(s, n, terms);
+      member_spread(s, n, terms, ties);
+    }
     return ties;
   };
   const std::vector<Circle> deep = pairs_at(1000, INT32_MAX - (1 << 20), INT32_MAX);
@@ -570,7 +574,9 @@ TEST(HalfPlanes, UpperPrunedEvaluatesEveryCandidate) {
         find_half_planes(dir, *k, s, n, h);
         ASSERT_EQ(h.count, n) << k->name;
         std::vector<int> directions = candidates;
-        const double result = upper_pruned(dir, *k, s, h, n, 0, directions.data(), count);
+        UpperTerms terms;
+        upper_terms(s, n, terms);
+        const double result = upper_pruned(dir, *k, s, h, terms, n, 0, directions.data(), count);
         EXPECT_GE(result, most) << k->name << ", " << count << " candidates";
         EXPECT_LE(result, most_of_blocks) << k->name << ", " << count << " candidates";
       }
