@@ -191,10 +191,14 @@ for entry in "${shapes[@]}"; do
     front_row+=$(awk -v v="$tv" -v f="$tf" 'BEGIN { printf " %9.2f %9.2f %5.2f", v * 1000, f * 1000, f / v }')
   done
   front_rows+=("$front_row")
-  awk -v s="$shape" -v n="$n" -v a="$ta" -v b="$tb" -v v="$verdict" 'BEGIN {
+  # The ratio of each pair of runs taken in turn, and their median: a drift
+  # of the machine's speed moves both runs of a pair alike.
+  ratio=$(paste -d ' ' <(head -n "$literal_runs" "$work/ta") "$work/tb" |
+    awk '{ printf "%.6f\n", $2 / $1 }' | median)
+  ratio=$(awk -v r="$ratio" 'BEGIN { printf "%.2f", r }')
+  awk -v s="$shape" -v n="$n" -v a="$ta" -v b="$tb" -v r="$ratio" -v v="$verdict" 'BEGIN {
     printf "%-14s %8d %14.2f %14.2f %12.3f %12.3f %7.1fx  %s\n",
-      s, n, a * 1000, b * 1000, a / n * 1e6, b / n * 1e6, b / a, v }'
-  ratio=$(awk -v a="$ta" -v b="$tb" 'BEGIN { printf "%.2f", b / a }')
+      s, n, a * 1000, b * 1000, a / n * 1e6, b / n * 1e6, r, v }'
   if [[ -z $worst_ratio ]] || awk -v r="$ratio" -v w="$worst_ratio" 'BEGIN { exit !(r < w) }'; then
     worst_ratio=$ratio
     worst_shape=$shape
@@ -204,6 +208,8 @@ done
 echo "worst ratio: ${worst_ratio}x ($worst_shape)"
 echo "medians of $runs runs (the literal verifier: at most 3 on files of a million cases);"
 echo "per-case times are whole-process times divided by the cases"
+echo "ratio: the median of the ratios of the pairs of runs (a literal run each, beside the"
+echo "verifier's run before it)"
 
 echo
 echo "front-ends beside kelvo-verifier (whole-process medians in ms, each beside a verifier run"
