@@ -526,6 +526,10 @@ constexpr int upper_cost_per_chord = 2;
 constexpr int upper_cost_per_circle = 1;
 constexpr int upper_cost_per_sample = 3;
 
+// The directions whose exact covers set the upper folds' floor, where a
+// vector of them pays (cost only).
+constexpr int lead_lanes = 8;
+
 }  // namespace
 
 double upper_pruned(const Directions& dir, const KernelTable& k, const Setup& s,
@@ -613,11 +617,46 @@ double upper_pruned(const Directions& dir, const KernelTable& k, const Setup& s,
     for (; j < to; ++j) most[0] = std::max(most[0], upper[j]);
     chunk_most[c] = std::max(std::max(most[0], most[1]), std::max(most[2], most[3]));
   }
-  double largest = -1;  // the folds are at least 0, and count at least 1
-  for (int c = 0; c < chunks; ++c) largest = std::max(largest, chunk_most[c]);
-  int top = 0;
-  while (upper[top] != largest) ++top;
-  floor = std::max(floor, exact_cover_at(dir, s, n, candidates[top]));
+  // The floor: the exact cover where the fold is largest, or, where the
+  // windows are wide enough for a vector of lanes with each circle alone
+  // to pay, the largest exact cover at the largest fold of each of the
+  // `lead_lanes` chunks whose folds are largest, which leaves fewer folds
+  // above it (cost only: each is a cover). Those directions are then done:
+  // their folds are taken down to -1.
+  if (chunks >= lead_lanes && static_cast<long>(n) * DIRECTIONS <
+                                  static_cast<long>(alone_per_sample) * s.samples) {
+    int lead[lead_lanes];  // chunks, by their largest folds, most first
+    int leads = 0;
+    for (int c = 0; c < chunks; ++c) {
+      int at = leads;
+      if (leads < lead_lanes) {
+        ++leads;
+      } else if (chunk_most[c] > chunk_most[lead[lead_lanes - 1]]) {
+        at = lead_lanes - 1;
+      } else {
+        continue;
+      }
+      for (; at > 0 && chunk_most[c] > chunk_most[lead[at - 1]]; --at) lead[at] = lead[at - 1];
+      lead[at] = c;
+    }
+    int directions[lead_lanes];
+    for (int l = 0; l < lead_lanes; ++l) {
+      int j = lead[l] * chunk;
+      while (upper[j] != chunk_most[lead[l]]) ++j;
+      directions[l] = candidates[j];
+      upper[j] = -1;
+    }
+    SharedCentres alone;
+    each_circle_alone(s, n, alone);
+    floor = std::max(floor, exact_gathered(dir, k, alone, directions, lead_lanes));
+  } else {
+    double largest = -1;  // the folds are at least 0, and count at least 1
+    for (int c = 0; c < chunks; ++c) largest = std::max(largest, chunk_most[c]);
+    int top = 0;
+    while (upper[top] != largest) ++top;
+    floor = std::max(floor, exact_cover_at(dir, s, n, candidates[top]));
+    upper[top] = -1;
+  }
   // Only the chunks whose largest fold passes the floor hold candidates
   // that stay.
   int kept = 0;
