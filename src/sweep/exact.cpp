@@ -621,10 +621,10 @@ double upper_pruned(const Directions& dir, const KernelTable& k, const Setup& s,
   // windows are wide enough for a vector of lanes with each circle alone
   // to pay, the largest exact cover at the largest fold of each of the
   // `lead_lanes` chunks whose folds are largest, which leaves fewer folds
-  // above it (cost only: each is a cover). Those directions are then done:
+  // above it (cost only: each is a cover). Those eight are then done:
   // their folds are taken down to -1.
-  if (chunks >= lead_lanes && static_cast<long>(n) * DIRECTIONS <
-                                  static_cast<long>(alone_per_sample) * s.samples) {
+  if (chunks >= lead_lanes &&
+      static_cast<long>(n) * DIRECTIONS < static_cast<long>(alone_per_sample) * s.samples) {
     int lead[lead_lanes];  // chunks, by their largest folds, most first
     int leads = 0;
     for (int c = 0; c < chunks; ++c) {
@@ -655,7 +655,6 @@ double upper_pruned(const Directions& dir, const KernelTable& k, const Setup& s,
     int top = 0;
     while (upper[top] != largest) ++top;
     floor = std::max(floor, exact_cover_at(dir, s, n, candidates[top]));
-    upper[top] = -1;
   }
   // Only the chunks whose largest fold passes the floor hold candidates
   // that stay.
