@@ -379,6 +379,26 @@ void each_circle_alone(const Setup& s, int n, SharedCentres& c) noexcept {
   }
 }
 
+namespace {
+
+// True when `count` directions over the windows of s are evaluated sooner
+// gathered with each circle alone than one at a time (cost only).
+bool alone_pays(const Setup& s, int n, int count) noexcept {
+  return static_cast<long>(lanes_for(count)) * n * DIRECTIONS <
+         static_cast<long>(alone_per_sample) * count * s.samples;
+}
+
+// The largest exact cover among directions[0, count), gathered with each
+// circle alone (X6).
+double exact_alone(const Directions& dir, const KernelTable& k, const Setup& s, int n,
+                   const int* directions, int count) noexcept {
+  SharedCentres alone;
+  each_circle_alone(s, n, alone);
+  return exact_gathered(dir, k, alone, directions, count);
+}
+
+}  // namespace
+
 double exact_cover_at(const Directions& dir, const Setup& s, int n, int t) noexcept {
   const double sun_x = dir.sun_x[t];
   const double sun_y = dir.sun_y[t];
@@ -462,13 +482,8 @@ double best_of(const Directions& dir, const KernelTable& k, const Setup& s, int 
   if (count < gathered_least) {
     // Few: one at a time, or gathered with each circle alone where the
     // windows are wide, as the lone ones go without vectors (cost only).
-    if (static_cast<long>(lanes_for(count)) * n * DIRECTIONS <
-        static_cast<long>(alone_per_sample) * count * s.samples) {
-      SharedCentres alone;
-      each_circle_alone(s, n, alone);
-      return exact_gathered(dir, k, alone, directions, count);
-    }
-    return exact_one_by_one(dir, k, s, n, directions, count);
+    return alone_pays(s, n, count) ? exact_alone(dir, k, s, n, directions, count)
+                                   : exact_one_by_one(dir, k, s, n, directions, count);
   }
   Runs runs;
   runs_of(directions, count, runs);
@@ -530,6 +545,24 @@ constexpr int upper_cost_per_sample = 3;
 // vector of them pays (cost only).
 constexpr int lead_lanes = 8;
 
+// The indices of the lead_lanes largest of v[0, count) (count >= lead_lanes),
+// largest first, into lead: each value put in its place among those kept.
+void largest_of(const double* v, int count, int* lead) noexcept {
+  int kept = 0;
+  for (int c = 0; c < count; ++c) {
+    int at = kept;
+    if (kept < lead_lanes) {
+      ++kept;
+    } else if (v[c] > v[lead[lead_lanes - 1]]) {
+      at = lead_lanes - 1;
+    } else {
+      continue;
+    }
+    for (; at > 0 && v[c] > v[lead[at - 1]]; --at) lead[at] = lead[at - 1];
+    lead[at] = c;
+  }
+}
+
 }  // namespace
 
 double upper_pruned(const Directions& dir, const KernelTable& k, const Setup& s,
@@ -590,9 +623,10 @@ double upper_pruned(const Directions& dir, const KernelTable& k, const Setup& s,
     } else {
       UpperTiles tiles;
       upper_tiles(h, n, tiles);
-      std::uint64_t needed = every ? (std::uint64_t{1} << UPPER_TILES) - 1 : 0;
-      for (int j = 0; j < count && !every; ++j) {
-        needed |= std::uint64_t{1} << (candidates[j] / UPPER_TILE);
+      std::uint64_t needed = (std::uint64_t{1} << UPPER_TILES) - 1;
+      if (!every) {
+        needed = 0;
+        for (int j = 0; j < count; ++j) needed |= std::uint64_t{1} << (candidates[j] / UPPER_TILE);
       }
       k.upper(dir, tiles, terms, s.x, s.y, needed, at);
     }
@@ -623,22 +657,9 @@ double upper_pruned(const Directions& dir, const KernelTable& k, const Setup& s,
   // `lead_lanes` chunks whose folds are largest, which leaves fewer folds
   // above it (cost only: each is a cover). Those eight are then done:
   // their folds are taken down to -1.
-  if (chunks >= lead_lanes &&
-      static_cast<long>(n) * DIRECTIONS < static_cast<long>(alone_per_sample) * s.samples) {
+  if (chunks >= lead_lanes && alone_pays(s, n, lead_lanes)) {
     int lead[lead_lanes];  // chunks, by their largest folds, most first
-    int leads = 0;
-    for (int c = 0; c < chunks; ++c) {
-      int at = leads;
-      if (leads < lead_lanes) {
-        ++leads;
-      } else if (chunk_most[c] > chunk_most[lead[lead_lanes - 1]]) {
-        at = lead_lanes - 1;
-      } else {
-        continue;
-      }
-      for (; at > 0 && chunk_most[c] > chunk_most[lead[at - 1]]; --at) lead[at] = lead[at - 1];
-      lead[at] = c;
-    }
+    largest_of(chunk_most, chunks, lead);
     int directions[lead_lanes];
     for (int l = 0; l < lead_lanes; ++l) {
       int j = lead[l] * chunk;
@@ -646,9 +667,7 @@ double upper_pruned(const Directions& dir, const KernelTable& k, const Setup& s,
       directions[l] = candidates[j];
       upper[j] = -1;
     }
-    SharedCentres alone;
-    each_circle_alone(s, n, alone);
-    floor = std::max(floor, exact_gathered(dir, k, alone, directions, lead_lanes));
+    floor = std::max(floor, exact_alone(dir, k, s, n, directions, lead_lanes));
   } else {
     double largest = -1;  // the folds are at least 0, and count at least 1
     for (int c = 0; c < chunks; ++c) largest = std::max(largest, chunk_most[c]);

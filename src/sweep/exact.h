@@ -45,8 +45,8 @@ double exact_best_of(const Directions& dir, const KernelTable& k, const Setup& s
 // the largest exact cover among directions[0, count) (increasing; the array
 // is reordered), or at most floor. Each direction's upper fold
 // (docs/sweep.md, P11) bounds its cover; the floor is raised to the exact
-// cover where that is largest, and only the directions whose fold passes
-// it are evaluated exactly.
+// covers where the folds lead (Claim 3), and only the directions whose fold
+// passes it are evaluated exactly.
 double upper_pruned(const Directions& dir, const KernelTable& k, const Setup& s,
                     const HalfPlanes& h, const UpperTerms& terms, int n, double floor,
                     int* directions, int count) noexcept;
