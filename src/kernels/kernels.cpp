@@ -17,11 +17,13 @@ const KernelTable* kernels_for(Isa isa) noexcept {
     case Isa::avx512:
       // The extensions that the AVX-512 region is compiled for.
       return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
-                     __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512bw")
+                     __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512bw") &&
+                     __builtin_cpu_supports("fma")
                  ? &avx512::table
                  : nullptr;
     case Isa::avx2:
-      return __builtin_cpu_supports("avx2") ? &avx2::table : nullptr;
+      return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") ? &avx2::table
+                                                                             : nullptr;
     case Isa::sse2:
       break;
   }

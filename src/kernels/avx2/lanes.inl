@@ -46,6 +46,25 @@ template <class V>
   out = __builtin_bit_cast(Doubles, _mm256_cvtps_pd(s));
 }
 
+// a * b - c * d, with c * d rounded and the rest fused into one rounding
+// (FMA). For the upper folds' bounds only, never the formula's own
+// arithmetic: they hold with one rounding as with two (docs/sweep.md, P11).
+[[gnu::always_inline]] inline void product_less_product(const Doubles& a, const Doubles& b,
+                                                        const Doubles& c, const Doubles& d,
+                                                        Doubles& out) noexcept {
+  out = __builtin_bit_cast(
+      Doubles, _mm256_fmsub_pd(__builtin_bit_cast(__m256d, a), __builtin_bit_cast(__m256d, b),
+                               __builtin_bit_cast(__m256d, c * d)));
+}
+
+// t - a * b, rounded once (FMA); as product_less_product, for the bounds.
+[[gnu::always_inline]] inline void less_product(const Doubles& t, const Doubles& a,
+                                                const Doubles& b, Doubles& out) noexcept {
+  out = __builtin_bit_cast(
+      Doubles, _mm256_fnmadd_pd(__builtin_bit_cast(__m256d, a), __builtin_bit_cast(__m256d, b),
+                                __builtin_bit_cast(__m256d, t)));
+}
+
 using Bytes = unsigned char __attribute__((vector_size(32)));
 using ByteMask = signed char __attribute__((vector_size(32)));
 

@@ -76,6 +76,22 @@ constexpr __mmask8 every_lane = 0xFF;
   out = __builtin_bit_cast(Wide, _mm512_maskz_sqrt_pd(every_lane, __builtin_bit_cast(__m512d, v)));
 }
 
+// a * b - c * d and t - a * b with one rounding for the fused part, as the
+// four-lane forms (kernels/avx2/lanes.inl): for the upper folds' bounds.
+[[gnu::always_inline]] inline void product_less_product(const Wide& a, const Wide& b, const Wide& c,
+                                                        const Wide& d, Wide& out) noexcept {
+  out = __builtin_bit_cast(Wide, _mm512_maskz_fmsub_pd(every_lane, __builtin_bit_cast(__m512d, a),
+                                                       __builtin_bit_cast(__m512d, b),
+                                                       __builtin_bit_cast(__m512d, c * d)));
+}
+
+[[gnu::always_inline]] inline void less_product(const Wide& t, const Wide& a, const Wide& b,
+                                                Wide& out) noexcept {
+  out = __builtin_bit_cast(
+      Wide, _mm512_maskz_fnmadd_pd(every_lane, __builtin_bit_cast(__m512d, a),
+                                   __builtin_bit_cast(__m512d, b), __builtin_bit_cast(__m512d, t)));
+}
+
 [[gnu::always_inline]] inline bool any(const WideMasks& mask) noexcept {
   return mask.bits != 0;
 }

@@ -329,18 +329,28 @@ unsigned front_bits(const Directions& dir, double x, double y, int from) noexcep
   return bits;
 }
 
-// A member's squared distance from the sun lines of directions [t, t +
-// lanes of V) by the rounded unit vectors, c * c with c = x * unit_y - y *
-// unit_x: never negative, and above the formula's dist_sq by at most
-// 21.1u (x*x + y*y) (docs/sweep.md, P11); the same for its image (-x, -y).
+// A member's signed distance from the sun lines of directions [t, t +
+// lanes of V) by the rounded unit vectors, c = x * unit_y - y * unit_x,
+// fused where the instruction set fuses (product_less_product; P11, Claim
+// 2‴); its image (-x, -y) has -c exactly.
 template <class V>
-[[gnu::always_inline]] inline void across_squared(const double* unit_x, const double* unit_y,
-                                                  const V& x, const V& y, int t, V& out) noexcept {
+[[gnu::always_inline]] inline void across(const double* unit_x, const double* unit_y, const V& x,
+                                          const V& y, int t, V& out) noexcept {
   V ux, uy;
   load(unit_x + t, ux);
   load(unit_y + t, uy);
-  const V across = x * uy - y * ux;
-  out = across * across;
+  product_less_product(x, uy, y, ux, out);
+}
+
+// c * c for c as in across: never negative, and above the formula's
+// dist_sq by at most 21.1u (x*x + y*y) (docs/sweep.md, P11); the same for
+// the image (-x, -y).
+template <class V>
+[[gnu::always_inline]] inline void across_squared(const double* unit_x, const double* unit_y,
+                                                  const V& x, const V& y, int t, V& out) noexcept {
+  V c;
+  across(unit_x, unit_y, x, y, t, c);
+  out = c * c;
 }
 
 // The upper folds at the directions of tile k: `ahead` vectors of Wide,
@@ -368,9 +378,10 @@ template <int ahead>
       if (((edge >> bit) & 1) == 0) {
         // The whole tile on the arc: the circle counts at each direction.
         for (int b = 0; b < ahead; ++b) {
-          Wide drop;
-          across_squared(dir.unit_x, dir.unit_y, cx, cy, first + b * width, drop);
-          sum[b] = (top - drop) + sum[b];
+          Wide c, term;
+          across(dir.unit_x, dir.unit_y, cx, cy, first + b * width, c);
+          less_product(top, c, c, term);
+          sum[b] = term + sum[b];
         }
       } else {
         const Wide zero{};
@@ -379,14 +390,15 @@ template <int ahead>
         splat(y[i], py);
         for (int b = 0; b < ahead; ++b) {
           const int t = first + b * width;
-          Wide drop, sun_x, sun_y;
-          across_squared(dir.unit_x, dir.unit_y, cx, cy, t, drop);
+          Wide c, term, sun_x, sun_y;
+          across(dir.unit_x, dir.unit_y, cx, cy, t, c);
+          less_product(top, c, c, term);
           load(dir.sun_x + t, sun_x);
           load(dir.sun_y + t, sun_y);
           const Wide dot = px * sun_x + py * sun_y;
           MasksOf<Wide> counts;
           compare<Compare::less_equal>(zero, dot, counts);
-          select(counts, (top - drop) + sum[b], sum[b], sum[b]);
+          select(counts, term + sum[b], sum[b], sum[b]);
         }
       }
     }
@@ -395,8 +407,8 @@ template <int ahead>
 }
 
 // The upper folds at every direction of the tiles whose bits needed sets:
-// each circle's bound on its term, top - fl(c' * c') with c' as in
-// across_squared for its centre scaled by the square root of its inverse,
+// each circle's bound on its term, top - c' * c' (less_product) with c' as
+// in across for its centre scaled by the square root of its inverse,
 // added where it counts, in file order: with no test on a tile wholly on
 // its arc, else where its front test holds (exact: the sign of the dot
 // product, as in the formula). For circles that each meet every sun line
@@ -413,7 +425,7 @@ void upper(const Directions& dir, const UpperTiles& tiles, const UpperTerms& u, 
 // over the circles grouped by centre as in shared_blocks: per entry and
 // direction, the exact front tests (the sign of the dot product, as in the
 // formula) and across_squared by the unit vectors unit_x and unit_y; per
-// chord that varies, its bound top - across_squared * inverse, by the first
+// chord that varies, its bound top - across_squared * inverse (less_product), by the first
 // of its circles; folded in file order as the formula folds the terms.
 // drop: room for c.centres * ahead; side: twice that; term:
 // c.shared_chords * ahead.
@@ -473,7 +485,8 @@ template <class V, int ahead>
     splat(u.inverse[i], inverse);
 #pragma GCC unroll 8
     for (int b = 0; b < ahead; ++b) {
-      const V bound = top - q[b] * inverse;
+      V bound;
+      less_product(top, q[b], inverse, bound);
       if (at >= 0) term[at * ahead + b] = bound;
       select(in_front[b], bound + sum[b], sum[b], sum[b]);
     }

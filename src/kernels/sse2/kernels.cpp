@@ -78,6 +78,19 @@ template <Compare op>
   out = __builtin_bit_cast(Doubles, Halves{_mm_cvtps_pd(s), _mm_cvtps_pd(_mm_movehl_ps(s, s))});
 }
 
+// a * b - c * d and t - a * b, each operation rounded: SSE2 has no fused
+// multiply-add. For the upper folds' bounds (kernels/avx2/lanes.inl).
+[[gnu::always_inline]] inline void product_less_product(const Doubles& a, const Doubles& b,
+                                                        const Doubles& c, const Doubles& d,
+                                                        Doubles& out) noexcept {
+  out = a * b - c * d;
+}
+
+[[gnu::always_inline]] inline void less_product(const Doubles& t, const Doubles& a,
+                                                const Doubles& b, Doubles& out) noexcept {
+  out = t - a * b;
+}
+
 using Bytes = unsigned char __attribute__((vector_size(16)));
 using ByteMask = signed char __attribute__((vector_size(16)));
 
