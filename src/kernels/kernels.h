@@ -67,11 +67,15 @@ struct KernelTable {
                       double gap, std::int64_t* state) noexcept;
   // upper: for each tile k of tiles whose bit k of needed is set, at each
   // direction t of the tile, the fold in file order of the bounds top -
-  // fl(c' * c') (u, with c' from the scaled centre) of the circles that
+  // c' * c' (u, with c' from the scaled centre) of the circles that
   // count at t, into upper[t]: each tile's circles from tiles, with the
   // front test (x[i], y[i] the centre) where their edge bits are set; one way
   // of the upper folds (docs/sweep.md, P11), for circles that each meet
   // every sun line.
+  // upper_terms: for circles [0, n) of s, each of which meets every sun
+  // line, the bounds' terms of upper and upper_folds (docs/sweep.md, P11):
+  // top, inverse and the centre scaled by sqrt(inverse), into u.
+  void (*upper_terms)(const Setup& s, int n, UpperTerms& u) noexcept;
   void (*upper)(const Directions& dir, const UpperTiles& tiles, const UpperTerms& u,
                 const double* x, const double* y, std::uint64_t needed, double* upper) noexcept;
   // upper_folds: at each lane j in [first, last) of suns, on block

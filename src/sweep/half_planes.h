@@ -124,11 +124,6 @@ void member_spread(const Setup& s, int n, const UpperTerms& u, MemberTies& ties)
 void bent_bounds(const Directions& dir, const Setup& s, int n, const HalfPlanes& h,
                  const int* directions, int count, double* bent) noexcept;
 
-// For a case whose every circle is a half-plane circle: each circle's
-// bound on its term for the upper folds (kernels' upper_folds,
-// docs/sweep.md, P11), in file order, into u. Does not allocate or throw.
-void upper_terms(const Setup& s, int n, UpperTerms& u) noexcept;
-
 // For a case whose every circle is a half-plane circle (h.count == n): the
 // circles whose arc meets each tile, by their bits in tiles.meets, and
 // in tiles.edge those of a tile not wholly on the arc. Does not allocate or

@@ -145,10 +145,11 @@ constexpr int upper_share = 16;
 // leave nearly all of them: then the upper folds over every direction take
 // the bound's place, and its pass is left out (cost only). Where the case
 // is balanced, the upper folds' terms are in terms, and *found is true.
-bool upper_folds_first(const Setup& s, int n, UpperTerms& terms, bool* found) noexcept {
+bool upper_folds_first(const KernelTable& k, const Setup& s, int n, UpperTerms& terms,
+                       bool* found) noexcept {
   MemberTies ties = member_ties(s, n);
   if (!ties.balanced || upper_share * ties.varying < n) return false;
-  upper_terms(s, n, terms);
+  k.upper_terms(s, n, terms);
   *found = true;
   member_spread(s, n, terms, ties);
   return ties.bend_size <= 0x1p-47 * ties.cover && ties.spread <= 0x1p-43 * ties.cover;
@@ -230,7 +231,7 @@ double with_half_planes(const Directions& dir, const KernelTable& k, const Setup
   if (count >= upper_least && h.count == n && upper_share * h.varying >= n &&
       h.bend_size <= 0x1p-47 * floor) {
     UpperTerms terms;
-    if (found_terms == nullptr) upper_terms(s, n, terms);
+    if (found_terms == nullptr) k.upper_terms(s, n, terms);
     return upper_pruned(dir, k, s, h, found_terms != nullptr ? *found_terms : terms, n, floor,
                         candidates, count);
   }
@@ -272,7 +273,7 @@ double best_cover(std::span<const Circle> circles, SweepConfig config) noexcept 
   find_members(dir, k, s, n, h);
   UpperTerms terms;
   bool found_terms = false;
-  if (h.count == n && upper_folds_first(s, n, terms, &found_terms)) {
+  if (h.count == n && upper_folds_first(k, s, n, terms, &found_terms)) {
     // Every direction to the upper folds, from no floor (P11).
     int every[DIRECTIONS];
     for (int t = 0; t < DIRECTIONS; ++t) every[t] = t;

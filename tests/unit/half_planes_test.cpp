@@ -350,7 +350,7 @@ TEST(HalfPlanes, UpperFoldsBoundEveryCover) {
         if (h.count != n) return;
         ++checked;
         UpperTerms terms;
-        upper_terms(s, n, terms);
+        kernels.upper_terms(s, n, terms);
         SharedCentres shared;
         group_by_centre(s, n, shared);
         alignas(64) double grouped[DIRECTIONS];
@@ -503,7 +503,7 @@ TEST(HalfPlanes, TiesOfMirrorPairsAreBalanced) {
     MemberTies ties = member_ties(s, n);
     if (ties.balanced) {
       UpperTerms terms;
-      upper_terms(s, n, terms);
+      kernels().upper_terms(s, n, terms);
       member_spread(s, n, terms, ties);
     }
     return ties;
@@ -575,7 +575,7 @@ TEST(HalfPlanes, UpperPrunedEvaluatesEveryCandidate) {
         ASSERT_EQ(h.count, n) << k->name;
         std::vector<int> directions = candidates;
         UpperTerms terms;
-        upper_terms(s, n, terms);
+        k->upper_terms(s, n, terms);
         const double result = upper_pruned(dir, *k, s, h, terms, n, 0, directions.data(), count);
         EXPECT_GE(result, most) << k->name << ", " << count << " candidates";
         EXPECT_LE(result, most_of_blocks) << k->name << ", " << count << " candidates";

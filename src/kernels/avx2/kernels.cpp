@@ -34,9 +34,9 @@ using Wide = Doubles;
 
 }  // namespace
 
-extern const KernelTable table = {"avx2",      integer_ends, integer_values, set_up,
-                                  exact,       bounds,       trim,           exact_shared,
-                                  steady_keys, upper,        upper_folds,    front_bits};
+extern const KernelTable table = {"avx2", integer_ends, integer_values, set_up,      exact,
+                                  bounds, trim,         exact_shared,   steady_keys, upper_terms,
+                                  upper,  upper_folds,  front_bits};
 
 }  // namespace kelvo::avx2
 KELVO_TARGET_REGION_END

@@ -1,8 +1,8 @@
 // The kernels of the sweep: the exact evaluations (`exact`, `exact_shared`)
 // and the upper folds (`upper` over tiles of directions, `upper_folds`) over
 // the widest vectors (Wide), a block of four at a time where fewer
-// directions are left; the
-// bounds, steady keys and front tests four directions at a time.
+// directions are left; the bounds, steady keys and front tests four
+// directions at a time, and the upper folds' terms four circles at a time.
 //
 // Included by each kernel file inside its namespace and target region,
 // after lanes.inl, the instruction set's Wide and its compare, square_root,
@@ -327,6 +327,131 @@ unsigned front_bits(const Directions& dir, double x, double y, int from) noexcep
     bits |= lane_bits(front) << (b * BLOCK);
   }
   return bits;
+}
+
+// 2^e for 2^e <= v < 2^(e + 1), each lane a positive normal double.
+[[gnu::always_inline]] inline void binade_floor(const Doubles& v, Doubles& out) noexcept {
+  out = __builtin_bit_cast(
+      Doubles, __builtin_bit_cast(Masks, v) & static_cast<std::int64_t>(0xFFF0000000000000U));
+}
+
+// Where s * s - (r_sq + gap / 2) > 2 * s * room, computed so that it can
+// only err toward false: s * s = p + e exactly (Veltkamp's split and
+// Dekker's product), p - r_sq is exact (Sterbenz) and so is taking half a
+// gap from it (both stay on multiples of gap / 2, a few gaps wide), and the
+// last sum rounds by less than the factor of 2 that the threshold leaves
+// (docs/sweep.md, P11, Claim 2''). For s = fl(sqrt(r_sq + gap)) and gap the
+// spacing of the doubles at r_sq. Never fused.
+[[gnu::always_inline]] inline void root_clears(const Doubles& s, const Doubles& r_sq,
+                                               const Doubles& gap, const Doubles& room,
+                                               Masks& clears) noexcept {
+  const Doubles p = s * s;
+  const Doubles spread = (0x1p27 + 1) * s;
+  const Doubles high = spread - (spread - s);
+  const Doubles low = s - high;
+  const Doubles e = ((high * high - p) + 2 * (high * low)) + low * low;
+  const Doubles above = (p - r_sq) - 0.5 * gap;
+  compare<Compare::less>((2 * s) * room, above + e, clears);
+}
+
+// upper_terms for the four circles of dist, r_sq, x and y, into lane `at`
+// of u's arrays and the three after it.
+[[gnu::always_inline]] inline void upper_terms_block(const double* dist_of, const double* r_sq_of,
+                                                     const double* x_of, const double* y_of,
+                                                     double* top_of, double* inverse_of,
+                                                     double* scaled_x_of,
+                                                     double* scaled_y_of) noexcept {
+  const Doubles zero{};
+  Doubles dist, r_sq, x, y;
+  load(dist_of, dist);
+  load(r_sq_of, r_sq);
+  load(x_of, x);
+  load(y_of, y);
+  // A constant chord: dist is 0, or less than a quarter of the gap from
+  // r_sq to the double below it (X4); its term is its chord.
+  Masks at_centre, shallow;
+  compare<Compare::equal>(dist, zero, at_centre);
+  const Doubles below = __builtin_bit_cast(Doubles, __builtin_bit_cast(Masks, r_sq) - 1);
+  compare<Compare::less>(4 * dist, r_sq - below, shallow);
+  const Masks constant = at_centre | shallow;
+  // The tangent of sqrt at W = r_sq + gap / 2, which fl(r_sq - dist_sq)
+  // never passes by more than dist_sq, taken at root = fl(sqrt(r_sq +
+  // gap)) (r_sq + gap is exact): top = 2 root where root clears sqrt(W) by
+  // half the estimate's room, else the double above, which clears it
+  // while the room is at most half a unit of root (P11, Claim 2''); the gap
+  // is the spacing of the doubles at r_sq.
+  Doubles gap, root, unit;
+  binade_floor(r_sq, gap);
+  gap *= 0x1p-52;
+  square_root(r_sq + gap, root);
+  binade_floor(root, unit);
+  unit *= 0x1p-52;
+  Doubles inverse = (1 / root) * (1 - 0x1p-50);
+  const Doubles room = (0x1p-46 * dist) * inverse;
+  Masks clears;
+  root_clears(root, r_sq, gap, room, clears);
+  // The unit where root falls short, chosen by bits: it goes either way
+  // about as often.
+  const Doubles short_of = __builtin_bit_cast(Doubles, __builtin_bit_cast(Masks, unit) & ~clears);
+  Doubles top = 2 * (root + short_of);
+  Masks tight;
+  compare<Compare::less_equal>(2 * room, unit, tight);
+  const Masks deeper = ~(tight | constant);
+  if (any(deeper)) {
+    // Deeper in the tangent's curve: W >= r_sq + gap + 2^-46 dist (r_sq +
+    // 2 gap is exact, as no r*r lies within two gaps of the power of two
+    // above it, and adding the last term rounds by at most a gap), and
+    // top >= 2 sqrt(W), as the root's rounding is below its unit in the
+    // last place (P11, Claim 2).
+    Doubles deep_root, deep_unit;
+    square_root((r_sq + 2 * gap) + 0x1p-46 * dist, deep_root);
+    binade_floor(deep_root, deep_unit);
+    deep_unit *= 0x1p-52;
+    select(deeper, 2 * (deep_root + deep_unit), top, top);
+    select(deeper, (1 / deep_root) * (1 - 0x1p-50), inverse, inverse);
+  }
+  Doubles chord;
+  square_root(r_sq, chord);
+  select(constant, 2 * chord, top, top);  // the term, wherever the circle counts
+  select(constant, zero, inverse, inverse);
+  // The centre scaled by sqrt(inverse), rounded, for the kernel over the
+  // tiles (P11, Claim 2'); 0 for a constant chord.
+  Doubles scale;
+  square_root(inverse, scale);
+  Doubles scaled_x, scaled_y;
+  select(constant, zero, x * scale, scaled_x);
+  select(constant, zero, y * scale, scaled_y);
+  store(top_of, top);
+  store(inverse_of, inverse);
+  store(scaled_x_of, scaled_x);
+  store(scaled_y_of, scaled_y);
+}
+
+// The upper folds' bounds on the terms of circles [0, n) of s, for both
+// kernels (docs/sweep.md, P11, Claims 2, 2' and 2''): for each circle that
+// is not constant, top and inverse of its tangent, and its centre scaled by
+// sqrt(inverse); for a constant one its chord as top, and 0. Four circles
+// at a time, the last four from a copy padded with circles on the
+// observer.
+void upper_terms(const Setup& s, int n, UpperTerms& u) noexcept {
+  int i = 0;
+  for (; i + BLOCK <= n; i += BLOCK) {
+    upper_terms_block(s.dist + i, s.r_sq + i, s.x + i, s.y + i, u.top + i, u.inverse + i,
+                      u.scaled_x + i, u.scaled_y + i);
+  }
+  if (i == n) return;
+  alignas(32) double in[4][BLOCK] = {};
+  alignas(32) double out[4][BLOCK];
+  const auto left = static_cast<std::size_t>(n - i) * sizeof(double);
+  __builtin_memcpy(in[0], s.dist + i, left);
+  __builtin_memcpy(in[1], s.r_sq + i, left);
+  __builtin_memcpy(in[2], s.x + i, left);
+  __builtin_memcpy(in[3], s.y + i, left);
+  upper_terms_block(in[0], in[1], in[2], in[3], out[0], out[1], out[2], out[3]);
+  __builtin_memcpy(u.top + i, out[0], left);
+  __builtin_memcpy(u.inverse + i, out[1], left);
+  __builtin_memcpy(u.scaled_x + i, out[2], left);
+  __builtin_memcpy(u.scaled_y + i, out[3], left);
 }
 
 // A member's signed distance from the sun lines of directions [t, t +
