@@ -117,17 +117,13 @@ class FirstSeen {
   std::int64_t b_[slots];
 };
 
-// Above this many centres the grouping is taken as paying without a
-// look: the look would cost much of what the grouping costs (cost only).
-constexpr long centres_looked_for = 64;
-
 // True when the circles of [0, n) of s whose chord varies have more than
 // `limit` centres up to sign (X5): by a table of the centres seen, up to
-// the first past limit; false without a look from centres_looked_for on.
+// the first past limit; false without a look where limit >= n.
 // For a cheap no where the grouping by centre could not pay for itself
 // (cost only).
 bool varying_centres_above(const Setup& s, int n, long limit) noexcept {
-  if (limit >= n || limit >= centres_looked_for) return false;
+  if (limit >= n) return false;
   FirstSeen seen;
   int found = 0;
   for (int i = 0; i < n; ++i) {
