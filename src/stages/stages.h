@@ -32,7 +32,9 @@ inline constexpr int GROUP = 4;
 static_assert(MAX_N % GROUP == 0);
 
 // A case's circles as arrays: circle i's doubles of the formula, its window
-// of directions and whether the window is narrow.
+// of directions and whether the window is narrow. The set-up fills whole
+// groups: past n, to the group's end, x, y, dist and r_sq hold the last
+// circle again.
 //
 // Window: the directions t in [first, last), counted modulo 1440 (last may
 // pass 1440 by up to one turn), that hold every direction where the circle

@@ -588,6 +588,33 @@ TEST(HalfPlanes, UpperPrunedEvaluatesEveryCandidate) {
 // exact: no r*r with |r| <= 2^31, rounded, lies within two gaps of the
 // power of two above it. The squares nearest below each power of two are
 // those of the integers next to its square root.
+// The kernels' terms take as constant exactly the chords that
+// constant_chord does (its term 2 sqrt(r_sq), no slope), on each side of a
+// quarter of the gap below r_sq, in a short last group too. r_sq = 2^60
+// has 128 below it, so dist 29 is constant and 32 and 34 are not; (2^31 -
+// 1)^2 has 512, so 122 is and 128 and 130 are not.
+TEST(HalfPlanes, UpperTermsTakeTheChordsThatAreConstant) {
+  const std::vector<Circle> circles = {
+      {5, 2, 1 << 30},     {4, 4, 1 << 30},     {5, 3, 1 << 30},     {0, 0, 1 << 30},
+      {11, 1, 2147483647}, {8, 8, -2147483647}, {11, 3, 2147483647}, {1000, 0, 2147483647},
+      {0, 0, 0},           {-31, 0, 1 << 30}};
+  for (const KernelTable* k : testing::available_kernels()) {
+    for (int n = 1; n <= static_cast<int>(circles.size()); ++n) {
+      kelvo::Setup s;
+      k->set_up(circles.data(), n, BLOCK, s);
+      UpperTerms terms;
+      k->upper_terms(s, n, terms);
+      for (int i = 0; i < n; ++i) {
+        const bool constant = constant_chord(s.dist[i], s.r_sq[i]);
+        EXPECT_EQ(terms.inverse[i] == 0, constant) << k->name << ", n = " << n << ", i = " << i;
+        if (constant) {
+          EXPECT_EQ(terms.top[i], 2 * std::sqrt(s.r_sq[i])) << k->name << ", i = " << i;
+        }
+      }
+    }
+  }
+}
+
 TEST(HalfPlanes, SquaresStayTwoGapsBelowTheirBinadesTop) {
   for (int m = 1; m <= 63; ++m) {
     const auto root = static_cast<std::int64_t>(std::sqrt(std::ldexp(1.0, m)));

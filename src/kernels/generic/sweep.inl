@@ -354,21 +354,18 @@ unsigned front_bits(const Directions& dir, double x, double y, int from) noexcep
   compare<Compare::less>((2 * s) * room, above + e, clears);
 }
 
-// upper_terms for the four circles of dist, r_sq, x and y, into lane `at`
-// of u's arrays and the three after it.
-[[gnu::always_inline]] inline void upper_terms_block(const double* dist_of, const double* r_sq_of,
-                                                     const double* x_of, const double* y_of,
-                                                     double* top_of, double* inverse_of,
-                                                     double* scaled_x_of,
-                                                     double* scaled_y_of) noexcept {
+// upper_terms for circles [i, i + 4) of s, into u.
+[[gnu::always_inline]] inline void upper_terms_block(const Setup& s, int i,
+                                                     UpperTerms& u) noexcept {
   const Doubles zero{};
   Doubles dist, r_sq, x, y;
-  load(dist_of, dist);
-  load(r_sq_of, r_sq);
-  load(x_of, x);
-  load(y_of, y);
-  // A constant chord: dist is 0, or less than a quarter of the gap from
-  // r_sq to the double below it (X4); its term is its chord.
+  load(s.dist + i, dist);
+  load(s.r_sq + i, r_sq);
+  load(s.x + i, x);
+  load(s.y + i, y);
+  // A constant chord, as constant_chord (sweep/half_planes.h) tells it:
+  // dist is 0, or less than a quarter of the gap from r_sq to the double
+  // below it (X4); its term is its chord.
   Masks at_centre, shallow;
   compare<Compare::equal>(dist, zero, at_centre);
   const Doubles below = __builtin_bit_cast(Doubles, __builtin_bit_cast(Masks, r_sq) - 1);
@@ -421,37 +418,21 @@ unsigned front_bits(const Directions& dir, double x, double y, int from) noexcep
   Doubles scaled_x, scaled_y;
   select(constant, zero, x * scale, scaled_x);
   select(constant, zero, y * scale, scaled_y);
-  store(top_of, top);
-  store(inverse_of, inverse);
-  store(scaled_x_of, scaled_x);
-  store(scaled_y_of, scaled_y);
+  store(u.top + i, top);
+  store(u.inverse + i, inverse);
+  store(u.scaled_x + i, scaled_x);
+  store(u.scaled_y + i, scaled_y);
 }
 
 // The upper folds' bounds on the terms of circles [0, n) of s, for both
 // kernels (docs/sweep.md, P11, Claims 2, 2' and 2''): for each circle that
 // is not constant, top and inverse of its tangent, and its centre scaled by
 // sqrt(inverse); for a constant one its chord as top, and 0. Four circles
-// at a time, the last four from a copy padded with circles on the
-// observer.
+// at a time: a short last group's lanes past n hold the last circle again
+// (Setup), and u's arrays have room for them.
 void upper_terms(const Setup& s, int n, UpperTerms& u) noexcept {
-  int i = 0;
-  for (; i + BLOCK <= n; i += BLOCK) {
-    upper_terms_block(s.dist + i, s.r_sq + i, s.x + i, s.y + i, u.top + i, u.inverse + i,
-                      u.scaled_x + i, u.scaled_y + i);
-  }
-  if (i == n) return;
-  alignas(32) double in[4][BLOCK] = {};
-  alignas(32) double out[4][BLOCK];
-  const auto left = static_cast<std::size_t>(n - i) * sizeof(double);
-  __builtin_memcpy(in[0], s.dist + i, left);
-  __builtin_memcpy(in[1], s.r_sq + i, left);
-  __builtin_memcpy(in[2], s.x + i, left);
-  __builtin_memcpy(in[3], s.y + i, left);
-  upper_terms_block(in[0], in[1], in[2], in[3], out[0], out[1], out[2], out[3]);
-  __builtin_memcpy(u.top + i, out[0], left);
-  __builtin_memcpy(u.inverse + i, out[1], left);
-  __builtin_memcpy(u.scaled_x + i, out[2], left);
-  __builtin_memcpy(u.scaled_y + i, out[3], left);
+  static_assert(BLOCK == GROUP);
+  for (int i = 0; i < n; i += GROUP) upper_terms_block(s, i, u);
 }
 
 // A member's signed distance from the sun lines of directions [t, t +
