@@ -14,7 +14,8 @@
 #    ejudge's exit statuses (-DEJUDGE);
 #  - every one of them computes the expected answers of generated case files
 #    of many shapes bit for bit as the CMake build does (boundary answers,
-#    see package/boundary_answers.cpp);
+#    see package/boundary_answers.cpp), the Windows builds as a Windows
+#    build of the core does with Windows' sin and cos;
 #  - every one of them leaves byte for byte what the CMake build's program
 #    leaves on end-to-end cases (status, streams, feedback and result files);
 #  - the packages hold what they should, and the command writes the same
@@ -189,6 +190,15 @@ generate() {  # SEED CASES SHAPE
       n = pick(1, 200)
       if (shape == "mixed" && rand() < 0.15) { print -pick(1, 5); continue }
       if (shape == "small") n = pick(1, 6)
+      if (shape == "aligned") {
+        # One circle a case, its centre along direction k mod 1440 at a
+        # distance from 100 to 10^9: the answer is a chord at that
+        # direction, whose last bits follow its sin and cos.
+        a = ((k % 1440) * 6.283185307179586) / 1440; d = 10 ^ (2 + 7 * rand())
+        r = rand() < 0.5 ? pick(1, 2147483647) : int(d * (0.001 + 1.5 * rand())) + 1
+        printf "1\n%d %d %d\n", int(d * sin(a) + 0.5 * (sin(a) < 0 ? -1 : 1)), int(d * cos(a) + 0.5 * (cos(a) < 0 ? -1 : 1)), r
+        continue
+      }
       print n
       for (i = 0; i < n; i++) {
         if (shape == "dense") { x = pick(-30, 30); y = pick(-30, 30); r = pick(1, 3) }
@@ -215,9 +225,12 @@ generate() {  # SEED CASES SHAPE
 
 mkdir "$scratch/cases"
 seed=11
-shapes=(scattered dense surrounding wide huge negative on-observer tangent small mixed)
+shapes=(scattered dense surrounding wide huge negative on-observer tangent small mixed aligned)
 for shape in "${shapes[@]}"; do
-  generate "$seed" "${KELVO_PACKAGE_CASES:-40}" "$shape" >"$scratch/cases/$shape.in"
+  count=${KELVO_PACKAGE_CASES:-40}
+  # Every direction four times.
+  [[ $shape == aligned ]] && count=5760
+  generate "$seed" "$count" "$shape" >"$scratch/cases/$shape.in"
   seed=$((seed + 1))
 done
 # Two circles around the observer whose sum a fused multiply-add changes:
@@ -324,7 +337,8 @@ done
 # Windows, where Polygon and Codeforces compile checkers (MinGW g++): where
 # the cross-compiler and wine are installed, the three programs built as
 # Windows would build them and run under wine, with the same checks (and so
-# standard input in binary mode: a carriage return stays one).
+# standard input in binary mode: a carriage return stays one), their
+# expected answers against a Windows build of the core's.
 mingw=$(command -v x86_64-w64-mingw32-g++-posix || command -v x86_64-w64-mingw32-g++ || true)
 wine=$(command -v wine64 || command -v /usr/lib/wine/wine64 || true)
 windows=0
@@ -344,7 +358,25 @@ if [[ -n $mingw && -n $wine ]]; then
   for p in "${packaged[@]}"; do
     "$mingw" -O2 -std=c++20 -static -o "$scratch/bin/$p.exe" "$out/kelvo-$p.cpp" >"$scratch/bin/$p.exe.log" 2>&1 &
   done
+  # Windows' sin and cos are MinGW's (the x87 unit's fsin and fcos, whose
+  # last bits depend on the processor), not glibc's: the expected answers
+  # there are what the judging core gives with them, so the boundary answers
+  # come from a Windows build of the core, run under wine.
+  "$mingw" -O2 -std=c++20 -static -ffp-contract=off -fno-fast-math -I"$root/src" -I"$root/tests/support" \
+    -o "$scratch/bin/boundary-answers.exe" "$here/boundary_answers.cpp" \
+    "$root"/src/{base,core,reader,stages,sweep}/*.cpp "$root"/src/kernels/kernels.cpp "$root"/src/kernels/*/kernels.cpp \
+    >"$scratch/bin/boundary-answers.exe.log" 2>&1 &
   wait
+  windows_shapes=(scattered wide huge tangent mixed aligned)
+  mkdir "$scratch/cases-windows"
+  libm_differs=()
+  for shape in "${windows_shapes[@]}"; do
+    base="$scratch/cases-windows/$shape"
+    "$wine" "$scratch/bin/boundary-answers.exe" "$scratch/cases/$shape.in" "$base" 2>/dev/null ||
+      fail "$shape: no boundary answers from the Windows build: $(head -c 600 "$scratch/bin/boundary-answers.exe.log")"
+    cmp -s "$base.low" "$scratch/cases/$shape.low" && cmp -s "$base.high" "$scratch/cases/$shape.high" ||
+      libm_differs+=("$shape")
+  done
   for p in "${packaged[@]}"; do
     if [[ ! -f "$scratch/bin/$p.exe" || -s "$scratch/bin/$p.exe.log" ]]; then
       fail "kelvo-$p.cpp with $mingw: $(head -c 600 "$scratch/bin/$p.exe.log")"
@@ -353,10 +385,10 @@ if [[ -n $mingw && -n $wine ]]; then
     printf '#!/bin/sh\nexec "%s" "%s" "$@"\n' "$wine" "$scratch/bin/$p.exe" >"$scratch/bin/$p-windows"
     chmod +x "$scratch/bin/$p-windows"
     windows=$((windows + 1))
-    for shape in scattered wide huge tangent mixed; do
-      base="$scratch/cases/$shape"
+    for shape in "${windows_shapes[@]}"; do
+      base="$scratch/cases-windows/$shape"
       for kind in high:right low:right high-over:wrong; do
-        got=$(verdict_of "$p" "$scratch/bin/$p-windows" "$base.in" "$base.${kind%%:*}")
+        got=$(verdict_of "$p" "$scratch/bin/$p-windows" "$scratch/cases/$shape.in" "$base.${kind%%:*}")
         [[ $got == "${kind#*:}" ]] || fail "$p (Windows), $shape, ${kind%%:*} answers: $got, expected ${kind#*:}"
       done
     done
@@ -371,6 +403,9 @@ if [[ -n $mingw && -n $wine ]]; then
 fi
 
 echo "compilers: ${compilers[*]}"
+if ((windows > 0)); then
+  echo "Windows' libm moves the expected answers of: ${libm_differs[*]:-no shape}"
+fi
 echo "flags that would change the expected answers:"
 printf '  %s\n' "${table[@]}"
 if ((failures > 0)); then exit 1; fi
