@@ -25,6 +25,10 @@ namespace {
 
 // The widest vector of doubles is the generic one.
 using Wide = Doubles;
+// The upper folds over a tile take four vectors a pass: the sums and unit
+// vectors of the whole tile's eight would not stay in the sixteen
+// registers (cost only).
+inline constexpr int UPPER_PASS = 4;
 
 #include "kernels/generic/scan.inl"
 #include "kernels/generic/setup.inl"

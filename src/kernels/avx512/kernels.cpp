@@ -51,6 +51,10 @@ struct MaskFor<Wide> {
   using type = WideMasks;
 };
 
+// The upper folds over a tile take it whole in one pass: its four vectors'
+// sums and unit vectors stay in the registers.
+inline constexpr int UPPER_PASS = UPPER_TILE / lanes_of<Wide>;
+
 // The comparisons of the formula (ordered: false where a lane is NaN, as
 // the scalar comparison is) and the selection by them.
 template <Compare op>

@@ -459,16 +459,14 @@ template <class V>
   out = c * c;
 }
 
-// The upper folds at the directions of tile k: `ahead` vectors of Wide,
-// each lane's sum held in a register over the tile's circles, in file
-// order (docs/sweep.md, P11).
+// The upper folds at `ahead` vectors of Wide from direction `first` of
+// tile k: each lane's sum held in a register over the tile's circles, in
+// file order (docs/sweep.md, P11).
 template <int ahead>
 [[gnu::always_inline]] inline void upper_tile(const Directions& dir, const UpperTiles& tiles,
                                               const UpperTerms& u, const double* x, const double* y,
-                                              std::size_t k, double* upper) noexcept {
+                                              std::size_t k, int first, double* upper) noexcept {
   constexpr int width = lanes_of<Wide>;
-  static_assert(ahead * width == UPPER_TILE);
-  const int first = static_cast<int>(k) * UPPER_TILE;
   constexpr auto lanes = static_cast<std::size_t>(ahead);
   Wide sum[lanes];
   for (int b = 0; b < ahead; ++b) sum[b] = Wide{};
@@ -518,12 +516,18 @@ template <int ahead>
 // added where it counts, in file order: with no test on a tile wholly on
 // its arc, else where its front test holds (exact: the sign of the dot
 // product, as in the formula). For circles that each meet every sun line
-// (docs/sweep.md, P11).
+// (docs/sweep.md, P11). A tile's directions are taken UPPER_PASS vectors
+// at a time (each lane's sum is the same whatever the pass).
 void upper(const Directions& dir, const UpperTiles& tiles, const UpperTerms& u, const double* x,
            const double* y, std::uint64_t needed, double* upper) noexcept {
+  constexpr int pass = UPPER_PASS * lanes_of<Wide>;
+  static_assert(UPPER_TILE % pass == 0);
   for (; needed != 0; needed &= needed - 1) {
-    upper_tile<UPPER_TILE / lanes_of<Wide>>(
-        dir, tiles, u, x, y, static_cast<std::size_t>(std::countr_zero(needed)), upper);
+    const auto k = static_cast<std::size_t>(std::countr_zero(needed));
+    for (int first = static_cast<int>(k) * UPPER_TILE; first < static_cast<int>(k + 1) * UPPER_TILE;
+         first += pass) {
+      upper_tile<UPPER_PASS>(dir, tiles, u, x, y, k, first, upper);
+    }
   }
 }
 

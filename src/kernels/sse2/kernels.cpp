@@ -100,6 +100,9 @@ using ByteMask = signed char __attribute__((vector_size(16)));
 
 // The widest vector of doubles is the generic one.
 using Wide = Doubles;
+// The upper folds over a tile take it whole in one pass: measured faster
+// here than fewer vectors a pass, spills and all (cost only).
+inline constexpr int UPPER_PASS = UPPER_TILE / lanes_of<Wide>;
 
 #include "kernels/generic/scan.inl"
 #include "kernels/generic/setup.inl"
