@@ -354,7 +354,14 @@ if [[ -n $mingw && -n $wine ]]; then
   trap '[[ -x $wineserver ]] && "$wineserver" -k 2>/dev/null; rm -rf "$scratch"' EXIT
   # The wine prefix, made once, and its server's start-up finished.
   "$wine" cmd /c exit >/dev/null 2>&1 || true
-  if [[ -x $wineserver ]]; then "$wineserver" -w 2>/dev/null || true; fi
+  if [[ -x $wineserver ]]; then
+    "$wineserver" -w 2>/dev/null || true
+    # Then one server for every run, kept until the end: a server that
+    # ends when its last client does can be ending as the next run starts,
+    # under load, and that run then fails in wine itself ("recvmsg:
+    # Connection reset by peer", exit status 1, nothing written).
+    "$wineserver" -p 2>/dev/null || true
+  fi
   for p in "${packaged[@]}"; do
     "$mingw" -O2 -std=c++20 -static -o "$scratch/bin/$p.exe" "$out/kelvo-$p.cpp" >"$scratch/bin/$p.exe.log" 2>&1 &
   done
