@@ -524,8 +524,8 @@ void upper(const Directions& dir, const UpperTiles& tiles, const UpperTerms& u, 
   static_assert(UPPER_TILE % pass == 0);
   for (; needed != 0; needed &= needed - 1) {
     const auto k = static_cast<std::size_t>(std::countr_zero(needed));
-    for (int first = static_cast<int>(k) * UPPER_TILE; first < static_cast<int>(k + 1) * UPPER_TILE;
-         first += pass) {
+    const int tile_first = static_cast<int>(k) * UPPER_TILE;
+    for (int first = tile_first; first < tile_first + UPPER_TILE; first += pass) {
       upper_tile<UPPER_PASS>(dir, tiles, u, x, y, k, first, upper);
     }
   }
