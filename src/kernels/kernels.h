@@ -49,6 +49,11 @@ struct KernelTable {
   void (*set_up)(const Circle* c, int n, int align, Setup& s) noexcept;
   void (*exact)(const Directions& dir, const CircleTerms& c, int first, int last,
                 double* cover) noexcept;
+  // exact_block: the covers at the block of directions [from, from + 4) of
+  // the circles circles[0, count) of s, in that order, as the formula
+  // computes them, into cover[0, 4).
+  void (*exact_block)(const Directions& dir, const Setup& s, const std::uint8_t* circles, int count,
+                      int from, double* cover) noexcept;
   void (*bounds)(const Directions& dir, const Setup& s, const Spans& spans, double* root) noexcept;
   int (*trim)(const Setup& s, int n, const LiveBlocks& live, Spans& out) noexcept;
   // exact_shared: the covers at the directions j in [first, last) of suns,

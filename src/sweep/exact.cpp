@@ -413,21 +413,24 @@ double exact_cover_at(const Directions& dir, const Setup& s, int n, int t) noexc
   return cover;
 }
 
-// The exact kernel over the block for each circle whose window meets it, in
-// file order: one pass over the windows for four directions.
+// The circles whose windows meet the block, in file order, then one call
+// of the block kernel over them, which keeps the four sums in a register
+// (cost only: the same steps as the exact kernel's).
 double exact_block_best(const Directions& dir, const KernelTable& k, const Setup& s, int n,
                         int b) noexcept {
+  static_assert(MAX_N <= 256);  // a circle's index fits a byte
   const int from = BLOCK * b;
-  alignas(64) double cover[DIRECTIONS];  // only [from, from + 4) is used
-  for (int t = from; t < from + BLOCK; ++t) cover[t] = 0;
+  std::uint8_t meeting[MAX_N];
+  int count = 0;
   for (int g = 0; g < n; g += GROUP) {
     for (unsigned bits = windows_meeting(s, n, g, from, from + BLOCK); bits != 0;
          bits &= bits - 1) {
-      k.exact(dir, terms_at(s, g + std::countr_zero(bits)), from, from + BLOCK, cover);
+      meeting[count++] = static_cast<std::uint8_t>(g + std::countr_zero(bits));
     }
   }
-  return std::max(std::max(cover[from], cover[from + 1]),
-                  std::max(cover[from + 2], cover[from + 3]));
+  alignas(32) double cover[BLOCK];
+  k.exact_block(dir, s, meeting, count, from, cover);
+  return std::max(std::max(cover[0], cover[1]), std::max(cover[2], cover[3]));
 }
 
 double exact_sweep(const Directions& dir, const KernelTable& k, const Setup& s, int n) noexcept {

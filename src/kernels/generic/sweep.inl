@@ -53,6 +53,38 @@ void exact(const Directions& dir, const CircleTerms& c, int first, int last,
   for (; t < last; t += BLOCK) exact_lanes<Doubles>(dir, k, t, cover);
 }
 
+// The covers at the block of directions [from, from + 4) of circles
+// circles[0, count) of s, in that order, as the formula computes them from
+// 0: the steps of exact_lanes, with the block's sums kept in a register
+// from one circle to the next.
+void exact_block(const Directions& dir, const Setup& s, const std::uint8_t* circles, int count,
+                 int from, double* cover) noexcept {
+  const Doubles zero{};
+  Doubles sun_x, sun_y, length;
+  load(dir.sun_x + from, sun_x);
+  load(dir.sun_y + from, sun_y);
+  load(dir.length + from, length);
+  Doubles sum = zero;
+  for (int j = 0; j < count; ++j) {
+    const int i = circles[j];
+    Doubles x, y, dist, r_sq;
+    splat(s.x[i], x);
+    splat(s.y[i], y);
+    splat(s.dist[i], dist);
+    splat(s.r_sq[i], r_sq);
+    const Doubles proj = (x * sun_x + y * sun_y) / length;
+    const Doubles dist_sq = dist - proj * proj;
+    Masks front, meets;
+    compare<Compare::less_equal>(zero, proj, front);
+    compare<Compare::less_equal>(dist_sq, r_sq, meets);
+    Doubles root;
+    square_root(r_sq - dist_sq, root);
+    const Doubles added = 2 * root + sum;
+    select(front & meets, added, sum, sum);
+  }
+  store(cover, sum);
+}
+
 // Adds into root[t], for t in [first, last) on block boundaries, an
 // estimate of sqrt(r_sq - dist_sq), the half chord that `exact` would add,
 // without its division (docs/sweep.md, "Fine bounds"):
