@@ -61,6 +61,12 @@ struct KernelTable {
   // computes them, into cover[j].
   void (*exact_shared)(const Suns& suns, const SharedCentres& c, int first, int last,
                        double* cover) noexcept;
+  // members_form: bound[t] = f + ((c0 * ux) * ux + (c1 * ux) * uy + (c2 *
+  // uy) * uy) for t in [from, to), 0 <= from <= to <= 1440, with (ux, uy)
+  // the sun's unit vector at t as Directions rounds it (the half-plane
+  // circles' bound where the same of them count, sweep/half_planes.h).
+  void (*members_form)(const Directions& dir, double f, double c0, double c1, double c2, int from,
+                       int to, double* bound) noexcept;
   // steady_keys: for a class of steady members (sweep/half_planes.h: centre
   // (x, y), dist = x*x + y*y, base and gap), at every direction t, k: the
   // multiple of gap by which r_sq - dist_sq falls short of r_sq for each

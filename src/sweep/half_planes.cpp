@@ -118,6 +118,11 @@ void add_exactly(double& hi, double& lo, double v) noexcept {
   hi = sum;
 }
 
+// Ranges of at least this many directions take the members' bound from the
+// vector kernel; shorter ones, where a call would cost more than it saves,
+// from the same steps here (cost only).
+constexpr int long_range = 16;
+
 // Calls add(slot, sign) for the two ends of [start, start + length),
 // modulo 1440: +1 at its start, -1 past its end, twice when it wraps.
 template <typename Add>
@@ -217,7 +222,8 @@ void find_members(const Directions& dir, const KernelTable& kernels, const Setup
   }
 }
 
-void bound_members(const Directions& dir, const Setup& s, int n, HalfPlanes& h) noexcept {
+void bound_members(const Directions& dir, const KernelTable& kernels, const Setup& s, int n,
+                   HalfPlanes& h) noexcept {
   Slots<Slot> slots;
   slots.at(0);                // the first range starts there
   double a_total = 0;         // the a of every half-plane circle
@@ -325,10 +331,14 @@ void bound_members(const Directions& dir, const Setup& s, int n, HalfPlanes& h) 
       const double c0 = 2 * q[0];
       const double c1 = 4 * q[1];
       const double c2 = 2 * q[2];
-      for (int t = from; t < to; ++t) {
-        const double ux = dir.unit_x[t];
-        const double uy = dir.unit_y[t];
-        h.bound[t] = f + ((c0 * ux) * ux + (c1 * ux) * uy + (c2 * uy) * uy);
+      if (to - from >= long_range) {
+        kernels.members_form(dir, f, c0, c1, c2, from, to, h.bound);
+      } else {
+        for (int t = from; t < to; ++t) {
+          const double ux = dir.unit_x[t];
+          const double uy = dir.unit_y[t];
+          h.bound[t] = f + ((c0 * ux) * ux + (c1 * ux) * uy + (c2 * uy) * uy);
+        }
       }
     }
     for (int t = from; t < to; ++t) h.segment[t] = shared;
@@ -340,7 +350,7 @@ void bound_members(const Directions& dir, const Setup& s, int n, HalfPlanes& h) 
 void find_half_planes(const Directions& dir, const KernelTable& kernels, const Setup& s, int n,
                       HalfPlanes& h) noexcept {
   find_members(dir, kernels, s, n, h);
-  if (h.count > 0) bound_members(dir, s, n, h);
+  if (h.count > 0) bound_members(dir, kernels, s, n, h);
 }
 
 MemberTies member_ties(const Setup& s, int n) noexcept {

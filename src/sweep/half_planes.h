@@ -91,7 +91,8 @@ void find_half_planes(const Directions& dir, const KernelTable& kernels, const S
 // h.count > 0, the rest of h.
 void find_members(const Directions& dir, const KernelTable& kernels, const Setup& s, int n,
                   HalfPlanes& h) noexcept;
-void bound_members(const Directions& dir, const Setup& s, int n, HalfPlanes& h) noexcept;
+void bound_members(const Directions& dir, const KernelTable& kernels, const Setup& s, int n,
+                   HalfPlanes& h) noexcept;
 
 // For a case whose every circle is a member, in O(n), what its members'
 // bound would leave. member_ties: balanced where the circles ahead of the

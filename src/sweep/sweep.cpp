@@ -279,7 +279,7 @@ double best_cover(std::span<const Circle> circles, SweepConfig config) noexcept 
     for (int t = 0; t < DIRECTIONS; ++t) every[t] = t;
     return upper_pruned(dir, k, s, h, terms, n, 0, every, DIRECTIONS);
   }
-  if (h.count > 0) bound_members(dir, s, n, h);
+  if (h.count > 0) bound_members(dir, k, s, n, h);
   if (h.count == n) {
     LiveBlocks live;
     every_block_live(live);

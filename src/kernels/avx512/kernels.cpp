@@ -109,8 +109,8 @@ constexpr __mmask8 every_lane = 0xFF;
 }  // namespace
 
 extern const KernelTable table = {
-    "avx512", integer_ends, integer_values, set_up,      exact, exact_block, bounds,
-    trim,     exact_shared, steady_keys,    upper_terms, upper, upper_folds, front_bits};
+    "avx512",     integer_ends, integer_values, set_up,      exact, exact_block, bounds,    trim,
+    exact_shared, members_form, steady_keys,    upper_terms, upper, upper_folds, front_bits};
 
 }  // namespace kelvo::avx512
 KELVO_TARGET_REGION_END

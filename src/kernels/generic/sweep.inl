@@ -306,6 +306,30 @@ void exact_shared(const Suns& dir, const SharedCentres& c, int first, int last,
   }
 }
 
+// The members' bound over directions [from, to), where the members that
+// count do not change (sweep/half_planes.cpp): lane by lane, the steps of
+// the scalar form, in the widest vectors, then one direction at a time.
+void members_form(const Directions& dir, double f, double c0, double c1, double c2, int from,
+                  int to, double* bound) noexcept {
+  Wide wf, w0, w1, w2;
+  splat(f, wf);
+  splat(c0, w0);
+  splat(c1, w1);
+  splat(c2, w2);
+  int t = from;
+  for (; t <= to - lanes_of<Wide>; t += lanes_of<Wide>) {
+    Wide ux, uy;
+    load(dir.unit_x + t, ux);
+    load(dir.unit_y + t, uy);
+    store(bound + t, wf + ((w0 * ux) * ux + (w1 * ux) * uy + (w2 * uy) * uy));
+  }
+  for (; t < to; ++t) {
+    const double ux = dir.unit_x[t];
+    const double uy = dir.unit_y[t];
+    bound[t] = f + ((c0 * ux) * ux + (c1 * ux) * uy + (c2 * uy) * uy);
+  }
+}
+
 // Folds k for a class of steady members into state, at every direction
 // (docs/sweep.md, P10): dist_sq as the formula computes it, lane by lane;
 // base - (base - dist_sq) is k * gap, and its distance to dist_sq is exact,
