@@ -61,6 +61,11 @@ struct KernelTable {
   // computes them, into cover[j].
   void (*exact_shared)(const Suns& suns, const SharedCentres& c, int first, int last,
                        double* cover) noexcept;
+  // live_bounds: bound[t] = ((scale * root[t] + slack) + members[t]) *
+  // room at the directions t of the blocks blocks[0, count); returns the
+  // largest of them, or -1 where count is 0.
+  double (*live_bounds)(const double* root, const double* members, double scale, double slack,
+                        double room, const std::int32_t* blocks, int count, double* bound) noexcept;
   // members_form: bound[t] = f + ((c0 * ux) * ux + (c1 * ux) * uy + (c2 *
   // uy) * uy) for t in [from, to), 0 <= from <= to <= 1440, with (ux, uy)
   // the sun's unit vector at t as Directions rounds it (the half-plane

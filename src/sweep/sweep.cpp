@@ -38,23 +38,28 @@
 namespace kelvo {
 namespace {
 
-// The first direction of a live block where v (never negative) is largest
-// (0 when no block is live): the largest four lanes at once, so that no
-// comparison waits on the one before, then the first direction that holds
-// it. Directions in dead blocks cannot hold the answer, so they are not
+// The first direction of a live block where v is `largest` (0 where none
+// is). Directions in dead blocks cannot hold the answer, so they are not
 // looked at.
-int top_of(const double* v, const LiveBlocks& live) noexcept {
-  double most[BLOCK] = {-1, -1, -1, -1};
-  for_each_live(live, [&](int b) {
-    for (int j = 0; j < BLOCK; ++j) most[j] = std::max(most[j], v[BLOCK * b + j]);
-  });
-  const double largest = std::max(std::max(most[0], most[1]), std::max(most[2], most[3]));
+int first_of(const double* v, const LiveBlocks& live, double largest) noexcept {
   for (int r = 0; r < live.count; ++r) {
     for (int t = BLOCK * live.position[r]; t < BLOCK * live.position[r] + BLOCK; ++t) {
       if (v[t] == largest) return t;
     }
   }
   return 0;
+}
+
+// The first direction of a live block where v (never negative) is largest
+// (0 when no block is live): the largest four lanes at once, so that no
+// comparison waits on the one before, then the first direction that holds
+// it.
+int top_of(const double* v, const LiveBlocks& live) noexcept {
+  double most[BLOCK] = {-1, -1, -1, -1};
+  for_each_live(live, [&](int b) {
+    for (int j = 0; j < BLOCK; ++j) most[j] = std::max(most[j], v[BLOCK * b + j]);
+  });
+  return first_of(v, live, std::max(std::max(most[0], most[1]), std::max(most[2], most[3])));
 }
 
 // The directions of live blocks other than block `skip` where root >=
@@ -167,10 +172,9 @@ double with_half_planes(const Directions& dir, const KernelTable& k, const Setup
     return ((2 * root_room) * root[t] + h.slack_others + members) * fold_room;
   };
   alignas(64) double bound[DIRECTIONS];
-  for_each_live(live, [&](int b) {
-    for (int t = BLOCK * b; t < BLOCK * b + BLOCK; ++t) bound[t] = bound_at(t, h.bound[t]);
-  });
-  const int top_block = top_of(bound, live) / BLOCK;
+  const double largest = k.live_bounds(root, h.bound, 2 * root_room, h.slack_others, fold_room,
+                                       live.position, live.count, bound);
+  const int top_block = first_of(bound, live, largest) / BLOCK;
   const double floor = std::max(first_floor, exact_block_best(dir, k, s, n, top_block));
 
   // Per direction, the k of every class, each plus one in six bits (k is

@@ -629,5 +629,54 @@ TEST(HalfPlanes, SquaresStayTwoGapsBelowTheirBinadesTop) {
   }
 }
 
+// The bound over the live blocks with half-plane circles, from the vector
+// kernel of every table: each direction of the blocks given as the scalar
+// steps give it, bit for bit, no other direction written, and the largest of
+// them returned (-1 for no block).
+TEST(HalfPlanes, LiveBoundsAreTheScalarBoundsAndTheirLargest) {
+  Rng rng(29);
+  std::uniform_real_distribution<double> value(0, 1e12);
+  std::vector<double> root(DIRECTIONS), members(DIRECTIONS);
+  for (int t = 0; t < DIRECTIONS; ++t) {
+    root[static_cast<std::size_t>(t)] = value(rng);
+    members[static_cast<std::size_t>(t)] = value(rng);
+  }
+  // Every third block, and the last, so that the largest may lie in any lane.
+  std::vector<std::int32_t> blocks;
+  for (int b = 0; b < BLOCKS; b += 3) blocks.push_back(b);
+  blocks.push_back(BLOCKS - 1);
+  const double scale = 2 + 0x1p-19;
+  const double slack = 0.75;
+  const double room = 1 + 0x1p-43;
+  for (const KernelTable* k : testing::available_kernels()) {
+    std::vector<double> bound(DIRECTIONS, -7);
+    const double largest =
+        k->live_bounds(root.data(), members.data(), scale, slack, room, blocks.data(),
+                       static_cast<int>(blocks.size()), bound.data());
+    std::vector<bool> given(DIRECTIONS, false);
+    double most = -1;
+    for (const std::int32_t b : blocks) {
+      for (int t = BLOCK * b; t < BLOCK * b + BLOCK; ++t) {
+        const auto at = static_cast<std::size_t>(t);
+        given[at] = true;
+        const double expected = ((scale * root[at] + slack) + members[at]) * room;
+        most = std::max(most, expected);
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(bound[at]), std::bit_cast<std::uint64_t>(expected))
+            << k->name << ", t = " << t;
+      }
+    }
+    for (int t = 0; t < DIRECTIONS; ++t) {
+      if (!given[static_cast<std::size_t>(t)]) {
+        ASSERT_EQ(bound[static_cast<std::size_t>(t)], -7) << k->name << ", t = " << t;
+      }
+    }
+    EXPECT_EQ(largest, most) << k->name;
+    EXPECT_EQ(k->live_bounds(root.data(), members.data(), scale, slack, room, blocks.data(), 0,
+                             bound.data()),
+              -1)
+        << k->name;
+  }
+}
+
 }  // namespace
 }  // namespace kelvo

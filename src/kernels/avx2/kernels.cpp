@@ -38,9 +38,10 @@ inline constexpr int UPPER_PASS = 4;
 
 }  // namespace
 
-extern const KernelTable table = {
-    "avx2",       integer_ends, integer_values, set_up,      exact, exact_block, bounds,    trim,
-    exact_shared, members_form, steady_keys,    upper_terms, upper, upper_folds, front_bits};
+extern const KernelTable table = {"avx2",       integer_ends, integer_values, set_up,
+                                  exact,        exact_block,  bounds,         trim,
+                                  exact_shared, live_bounds,  members_form,   steady_keys,
+                                  upper_terms,  upper,        upper_folds,    front_bits};
 
 }  // namespace kelvo::avx2
 KELVO_TARGET_REGION_END

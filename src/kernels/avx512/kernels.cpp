@@ -108,9 +108,10 @@ constexpr __mmask8 every_lane = 0xFF;
 
 }  // namespace
 
-extern const KernelTable table = {
-    "avx512",     integer_ends, integer_values, set_up,      exact, exact_block, bounds,    trim,
-    exact_shared, members_form, steady_keys,    upper_terms, upper, upper_folds, front_bits};
+extern const KernelTable table = {"avx512",     integer_ends, integer_values, set_up,
+                                  exact,        exact_block,  bounds,         trim,
+                                  exact_shared, live_bounds,  members_form,   steady_keys,
+                                  upper_terms,  upper,        upper_folds,    front_bits};
 
 }  // namespace kelvo::avx512
 KELVO_TARGET_REGION_END

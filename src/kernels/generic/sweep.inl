@@ -306,6 +306,32 @@ void exact_shared(const Suns& dir, const SharedCentres& c, int first, int last,
   }
 }
 
+// The bound of the directions of the blocks blocks[0, count) with
+// half-plane circles (sweep/sweep.cpp), lane by lane as written, and the
+// largest of them, from -1.
+double live_bounds(const double* root, const double* members, double scale, double slack,
+                   double room, const std::int32_t* blocks, int count, double* bound) noexcept {
+  Doubles wide_scale, wide_slack, wide_room, most;
+  splat(scale, wide_scale);
+  splat(slack, wide_slack);
+  splat(room, wide_room);
+  splat(-1.0, most);
+  for (int j = 0; j < count; ++j) {
+    const int t = BLOCK * blocks[j];
+    Doubles r, m;
+    load(root + t, r);
+    load(members + t, m);
+    const Doubles v = ((wide_scale * r + wide_slack) + m) * wide_room;
+    store(bound + t, v);
+    Masks above;
+    compare<Compare::less>(most, v, above);
+    select(above, v, most, most);
+  }
+  alignas(32) double lanes[BLOCK];
+  store(lanes, most);
+  return std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3]));
+}
+
 // The members' bound over directions [from, to), where the members that
 // count do not change (sweep/half_planes.cpp): lane by lane, the steps of
 // the scalar form, in the widest vectors, then one direction at a time.

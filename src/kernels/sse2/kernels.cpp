@@ -156,9 +156,10 @@ int trim(const Setup&, int, const LiveBlocks&, Spans&) noexcept {
 
 }  // namespace
 
-extern const KernelTable table = {
-    "sse2",       integer_ends, integer_values, set_up,      exact, exact_block, bounds,    trim,
-    exact_shared, members_form, steady_keys,    upper_terms, upper, upper_folds, front_bits};
+extern const KernelTable table = {"sse2",       integer_ends, integer_values, set_up,
+                                  exact,        exact_block,  bounds,         trim,
+                                  exact_shared, live_bounds,  members_form,   steady_keys,
+                                  upper_terms,  upper,        upper_folds,    front_bits};
 
 }  // namespace kelvo::sse2
 KELVO_TARGET_REGION_END
