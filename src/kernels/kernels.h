@@ -73,14 +73,16 @@ struct KernelTable {
   void (*members_form)(const Directions& dir, double f, double c0, double c1, double c2, int from,
                        int to, double* bound) noexcept;
   // steady_keys: for a class of steady members (sweep/half_planes.h: centre
-  // (x, y), dist = x*x + y*y, base and gap), at every direction t, k: the
+  // (x, y), dist = x*x + y*y, base and gap), at every direction t of the
+  // blocks blocks[0, count), each given once, k: the
   // multiple of gap by which r_sq - dist_sq falls short of r_sq for each
   // member, with dist_sq as the formula computes it, folded into state[t]
   // as state[t] * 64 + k + 1 (0 <= k <= 32); the sign bit is set where
   // dist_sq lies midway between two multiples of gap, where k is not told,
   // and stays set.
   void (*steady_keys)(const Directions& dir, double x, double y, double dist, double base,
-                      double gap, std::int64_t* state) noexcept;
+                      double gap, const std::int32_t* blocks, int count,
+                      std::int64_t* state) noexcept;
   // upper: for each tile k of tiles whose bit k of needed is set, at each
   // direction t of the tile, the fold in file order of the bounds top -
   // c' * c' (u, with c' from the scaled centre) of the circles that

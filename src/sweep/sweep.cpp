@@ -25,6 +25,7 @@
 #include "sweep/sweep.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <span>
 
@@ -132,6 +133,30 @@ void drop_spans_of(const HalfPlanes& h, Spans& spans) noexcept {
   spans.count = kept;
 }
 
+// The blocks, in order and each once, at whose directions with_half_planes
+// asks whether a cover is known: `first` (where it is a block), `top`, and
+// the live blocks with a direction whose bound passes the floor; into out
+// (room for BLOCKS); returns how many.
+int blocks_looked_at(const double* bound, const LiveBlocks& live, double floor, int first, int top,
+                     std::int32_t* out) noexcept {
+  constexpr int words = (BLOCKS + 63) / 64;
+  std::uint64_t looked[words] = {};
+  const auto look = [&](int b) { looked[b / 64] |= std::uint64_t{1} << (b % 64); };
+  if (first >= 0) look(first);
+  look(top);
+  for_each_live(live, [&](int b) {
+    const double* at = bound + BLOCK * b;
+    if ((at[0] > floor) | (at[1] > floor) | (at[2] > floor) | (at[3] > floor)) look(b);
+  });
+  int count = 0;
+  for (int w = 0; w < words; ++w) {
+    for (std::uint64_t bits = looked[w]; bits != 0; bits &= bits - 1) {
+      out[count++] = 64 * w + std::countr_zero(bits);
+    }
+  }
+  return count;
+}
+
 // With at least this many candidates, the bent bound may pay for its pass
 // over the members (cost only).
 constexpr int bent_least = 32;
@@ -179,14 +204,19 @@ double with_half_planes(const Directions& dir, const KernelTable& k, const Setup
 
   // Per direction, the k of every class, each plus one in six bits (k is
   // at most 32 for a steady member, P10), and the sign bit where some k is
-  // not told; per segment, a direction of it whose cover is known (-1: none
-  // yet).
+  // not told, at the directions that `known` looks at (elsewhere state is
+  // never read; cost only); per segment, a direction of it whose cover is
+  // known (-1: none yet).
   static_assert(6 * STEADY_CLASSES + 1 < 63);
   std::int64_t state[DIRECTIONS];
-  if (h.classes > 0) std::fill(state, state + DIRECTIONS, std::int64_t{1});
-  for (int c = 0; c < h.classes; ++c) {
-    k.steady_keys(dir, h.class_x[c], h.class_y[c], h.class_dist[c], h.class_base[c], h.class_gap[c],
-                  state);
+  if (h.classes > 0) {
+    std::int32_t looked[BLOCKS];
+    const int looked_count = blocks_looked_at(bound, live, floor, first_block, top_block, looked);
+    std::fill(state, state + DIRECTIONS, std::int64_t{1});
+    for (int c = 0; c < h.classes; ++c) {
+      k.steady_keys(dir, h.class_x[c], h.class_y[c], h.class_dist[c], h.class_base[c],
+                    h.class_gap[c], looked, looked_count, state);
+    }
   }
   std::int16_t known_at[2 * MAX_N + 8];
   std::fill(known_at, known_at + h.segments, std::int16_t{-1});

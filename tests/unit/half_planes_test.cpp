@@ -32,6 +32,13 @@ namespace {
 
 using Rng = std::mt19937_64;
 
+// Every block, in order: steady_keys at every direction.
+const std::array<std::int32_t, BLOCKS> every_block = [] {
+  std::array<std::int32_t, BLOCKS> blocks{};
+  for (int b = 0; b < BLOCKS; ++b) blocks[static_cast<std::size_t>(b)] = b;
+  return blocks;
+}();
+
 int uniform(Rng& rng, int lo, int hi) {
   return std::uniform_int_distribution<int>(lo, hi)(rng);
 }
@@ -190,7 +197,7 @@ TEST(HalfPlanes, BoundsTheirTermsAndSegmentsShareACover) {
         std::vector<std::int64_t> state(DIRECTIONS, 1);
         for (int c = 0; c < h.classes; ++c) {
           kernels.steady_keys(dir, h.class_x[c], h.class_y[c], h.class_dist[c], h.class_base[c],
-                              h.class_gap[c], state.data());
+                              h.class_gap[c], every_block.data(), BLOCKS, state.data());
         }
         std::map<std::pair<int, std::int64_t>, double> cover_of_segment;
         for (int t = 0; t < DIRECTIONS; ++t) {
@@ -238,9 +245,9 @@ TEST(HalfPlanes, SteadyMembersFallShortByTheirClassKey) {
         for (int c = 0; c < h.classes; ++c) {
           std::vector<std::int64_t> state(DIRECTIONS, 0);
           kernels.steady_keys(dir, h.class_x[c], h.class_y[c], h.class_dist[c], h.class_base[c],
-                              h.class_gap[c], state.data());
+                              h.class_gap[c], every_block.data(), BLOCKS, state.data());
           kernels.steady_keys(dir, h.class_x[c], h.class_y[c], h.class_dist[c], h.class_base[c],
-                              h.class_gap[c], folded.data());
+                              h.class_gap[c], every_block.data(), BLOCKS, folded.data());
           const double gap = h.class_gap[c];
           for (int t = 0; t < DIRECTIONS; ++t) {
             const testing::LiteralSun sun = testing::literal_sun(t);

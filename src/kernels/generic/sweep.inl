@@ -356,13 +356,13 @@ void members_form(const Directions& dir, double f, double c0, double c1, double 
   }
 }
 
-// Folds k for a class of steady members into state, at every direction
-// (docs/sweep.md, P10): dist_sq as the formula computes it, lane by lane;
+// Folds k for a class of steady members into state, at the directions of
+// the given blocks (docs/sweep.md, P10): dist_sq as the formula computes it, lane by lane;
 // base - (base - dist_sq) is k * gap, and its distance to dist_sq is exact,
 // so midway is told exactly; the product by 1 / gap, a power of two, is
 // exact, and so is k + 2^52, whose low bits are then k.
 void steady_keys(const Directions& dir, double x, double y, double dist, double base, double gap,
-                 std::int64_t* state) noexcept {
+                 const std::int32_t* blocks, int count, std::int64_t* state) noexcept {
   Doubles cx, cy, cdist, cbase, half, inverse, shift;
   splat(x, cx);
   splat(y, cy);
@@ -372,7 +372,8 @@ void steady_keys(const Directions& dir, double x, double y, double dist, double 
   splat(1 / gap, inverse);
   splat(0x1p52, shift);
   const Masks shift_bits = __builtin_bit_cast(Masks, shift);
-  for (int t = 0; t < DIRECTIONS; t += BLOCK) {
+  for (int j = 0; j < count; ++j) {
+    const int t = BLOCK * blocks[j];
     Doubles sun_x, sun_y, length;
     load(dir.sun_x + t, sun_x);
     load(dir.sun_y + t, sun_y);
