@@ -204,15 +204,20 @@ double with_half_planes(const Directions& dir, const KernelTable& k, const Setup
 
   // Per direction, the k of every class, each plus one in six bits (k is
   // at most 32 for a steady member, P10), and the sign bit where some k is
-  // not told, at the directions that `known` looks at (elsewhere state is
-  // never read; cost only); per segment, a direction of it whose cover is
-  // known (-1: none yet).
+  // not told, computed at the directions that `known` looks at (cost only);
+  // per segment, a direction of it whose cover is known (-1: none yet).
   static_assert(6 * STEADY_CLASSES + 1 < 63);
   std::int64_t state[DIRECTIONS];
   if (h.classes > 0) {
     std::int32_t looked[BLOCKS];
     const int looked_count = blocks_looked_at(bound, live, floor, first_block, top_block, looked);
-    std::fill(state, state + DIRECTIONS, std::int64_t{1});
+    // Elsewhere the sign bit: keys not told, so that a direction whose keys
+    // are not computed is never taken as known, whatever the blocks looked
+    // at (exact by construction; the choice of blocks is cost only).
+    std::fill(state, state + DIRECTIONS, std::int64_t{-1});
+    for (int j = 0; j < looked_count; ++j) {
+      std::fill_n(state + BLOCK * looked[j], BLOCK, std::int64_t{1});
+    }
     for (int c = 0; c < h.classes; ++c) {
       k.steady_keys(dir, h.class_x[c], h.class_y[c], h.class_dist[c], h.class_base[c],
                     h.class_gap[c], looked, looked_count, state);
