@@ -74,13 +74,13 @@ void exact_block(const Directions& dir, const Setup& s, const std::uint8_t* circ
     splat(s.r_sq[i], r_sq);
     const Doubles proj = (x * sun_x + y * sun_y) / length;
     const Doubles dist_sq = dist - proj * proj;
-    Masks front, meets;
-    compare<Compare::less_equal>(zero, proj, front);
+    Masks ahead, meets;
+    compare<Compare::less_equal>(zero, proj, ahead);
     compare<Compare::less_equal>(dist_sq, r_sq, meets);
     Doubles root;
     square_root(r_sq - dist_sq, root);
     const Doubles added = 2 * root + sum;
-    select(front & meets, added, sum, sum);
+    select(ahead & meets, added, sum, sum);
   }
   store(cover, sum);
 }
