@@ -9,12 +9,27 @@
 // select, any, max_zero and float_root (for Doubles, and the first four for
 // Wide as well).
 
+// The formula's steps for one circle (x, y, dist, r_sq) at the lanes of V
+// before its square root: the lanes where it counts (proj not below 0, and
+// dist_sq not above r_sq) and r_sq - dist_sq.
+template <class V>
+[[gnu::always_inline]] inline void chord_tests(const V& x, const V& y, const V& dist, const V& r_sq,
+                                               const V& sun_x, const V& sun_y, const V& length,
+                                               MasksOf<V>& counts, V& rest) noexcept {
+  const V zero{};
+  const V proj = (x * sun_x + y * sun_y) / length;
+  const V dist_sq = dist - proj * proj;
+  MasksOf<V> front, meets;
+  compare<Compare::less_equal>(zero, proj, front);
+  compare<Compare::less_equal>(dist_sq, r_sq, meets);
+  counts = front & meets;
+  rest = r_sq - dist_sq;
+}
+
 // One step of `exact` at directions [t, t + lanes of V).
 template <class V>
 [[gnu::always_inline]] inline void exact_lanes(const Directions& dir, const CircleTerms& c, int t,
                                                double* cover) noexcept {
-  using M = MasksOf<V>;
-  const V zero{};
   V x, y, dist, r_sq;
   splat(c.x, x);
   splat(c.y, y);
@@ -24,16 +39,13 @@ template <class V>
   load(dir.sun_x + t, sun_x);
   load(dir.sun_y + t, sun_y);
   load(dir.length + t, length);
-  const V proj = (x * sun_x + y * sun_y) / length;
-  const V dist_sq = dist - proj * proj;
-  M front, meets;
-  compare<Compare::less_equal>(zero, proj, front);
-  compare<Compare::less_equal>(dist_sq, r_sq, meets);
-  const M counts = front & meets;
+  MasksOf<V> counts;
+  V rest;
+  chord_tests(x, y, dist, r_sq, sun_x, sun_y, length, counts, rest);
   if (!any(counts)) return;
   V old, root, sum;
   load(cover + t, old);
-  square_root(r_sq - dist_sq, root);
+  square_root(rest, root);
   sum = 2 * root + old;
   select(counts, sum, old, sum);
   store(cover + t, sum);
@@ -59,12 +71,11 @@ void exact(const Directions& dir, const CircleTerms& c, int first, int last,
 // from one circle to the next.
 void exact_block(const Directions& dir, const Setup& s, const std::uint8_t* circles, int count,
                  int from, double* cover) noexcept {
-  const Doubles zero{};
   Doubles sun_x, sun_y, length;
   load(dir.sun_x + from, sun_x);
   load(dir.sun_y + from, sun_y);
   load(dir.length + from, length);
-  Doubles sum = zero;
+  Doubles sum{};
   for (int j = 0; j < count; ++j) {
     const int i = circles[j];
     Doubles x, y, dist, r_sq;
@@ -72,15 +83,12 @@ void exact_block(const Directions& dir, const Setup& s, const std::uint8_t* circ
     splat(s.y[i], y);
     splat(s.dist[i], dist);
     splat(s.r_sq[i], r_sq);
-    const Doubles proj = (x * sun_x + y * sun_y) / length;
-    const Doubles dist_sq = dist - proj * proj;
-    Masks ahead, meets;
-    compare<Compare::less_equal>(zero, proj, ahead);
-    compare<Compare::less_equal>(dist_sq, r_sq, meets);
-    Doubles root;
-    square_root(r_sq - dist_sq, root);
+    Masks counts;
+    Doubles rest, root;
+    chord_tests(x, y, dist, r_sq, sun_x, sun_y, length, counts, rest);
+    square_root(rest, root);
     const Doubles added = 2 * root + sum;
-    select(ahead & meets, added, sum, sum);
+    select(counts, added, sum, sum);
   }
   store(cover, sum);
 }
