@@ -192,7 +192,8 @@ double with_half_planes(const Directions& dir, const KernelTable& k, const Setup
                         const LiveBlocks& live, const double* root, const HalfPlanes& h,
                         double first_floor, int first_block,
                         const UpperTerms* found_terms = nullptr) noexcept {
-  // bound(t), with `members` for the members' part (h.bound[t], or bent).
+  // bound(t), with `members` for the members' part (h.bound[t], or bent):
+  // the steps of the live_bounds kernel, which takes it over the live blocks.
   const auto bound_at = [&](int t, double members) {
     return ((2 * root_room) * root[t] + h.slack_others + members) * fold_room;
   };
