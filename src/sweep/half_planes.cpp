@@ -446,12 +446,14 @@ void bent_bounds(const Directions& dir, const Setup& s, int n, const HalfPlanes&
     const double dist = s.dist[i];
     const double r_sq = s.r_sq[i];
     if (h.member[i] == 0 || constant_chord(dist, r_sq)) continue;
-    // g: at most the least curvature of sqrt, 1 / (8 W^1.5), over the values
-    // W that r_sq - dist_sq takes (docs/sweep.md, P3a).
+    // g: at most 1 / (2 sqrt(V1) (sqrt(Wmax) + sqrt(V1))^2), the least that
+    // the tangent at V1 leads sqrt(W) by, per (W - V1)^2, over the values W
+    // that r_sq - dist_sq takes, all below Wmax; about 1 / (8 V1^1.5) less
+    // dist / (4 V1) of it, taken through the slope (docs/sweep.md, P3a).
     const double k0 = h.slope[i];
     const double mid = h.mid[i];
     const double kk = k0 * k0;
-    const double g = (kk * k0) * ((1 - 0x1p-40) - ((3 * dist) * kk) * (1 + 0x1p-40));
+    const double g = (kk * k0) * ((1 - 0x1p-40) - (dist * kk) * (1 + 0x1p-40));
     const double x = s.x[i];
     const double y = s.y[i];
     const double xx = x * x;

@@ -226,6 +226,46 @@ TEST(HalfPlanes, BoundsTheirTermsAndSegmentsShareACover) {
       });
 }
 
+// A member alone near the depth limit: its bent bound is at least its own
+// chord wherever it counts, with no other member's room to hide a shortfall,
+// most sharply where the sun line passes near its centre (r*r - dist_sq
+// near its largest, where the bent bound is tightest).
+TEST(HalfPlanes, BentBoundHoldsForAMemberAlone) {
+  const Directions& dir = directions();
+  constexpr int radii[] = {1000, 9973, 123457, 46341, 1 << 20, INT32_MAX};
+  constexpr double depths[] = {0.35, 1.0 / 3, 0.25, 0.125};
+  constexpr double angles[] = {0.3, 1.1, 2.5, 4.0, 5.9};
+  std::vector<int> every(DIRECTIONS);
+  for (int t = 0; t < DIRECTIONS; ++t) every[static_cast<std::size_t>(t)] = t;
+  for (const KernelTable* kernels : testing::available_kernels()) {
+    for (const int r : radii) {
+      for (const double depth : depths) {
+        for (const double angle : angles) {
+          const Circle c{static_cast<int>(std::lround(depth * r * std::cos(angle))),
+                         static_cast<int>(std::lround(depth * r * std::sin(angle))), r};
+          std::string what = "circle ";
+          for (const int v : {c.x, c.y, c.r}) what += std::to_string(v) + " ";
+          what += kernels->name;
+          kelvo::Setup s;
+          kernels->set_up(&c, 1, BLOCK, s);
+          HalfPlanes h;
+          find_half_planes(dir, *kernels, s, 1, h);
+          ASSERT_EQ(h.member[0], 1) << what;
+          std::vector<double> bent(DIRECTIONS);
+          bent_bounds(dir, s, 1, h, every.data(), DIRECTIONS, bent.data());
+          for (int t = 0; t < DIRECTIONS; ++t) {
+            const std::optional<double> chord = testing::literal_chord(c, testing::literal_sun(t));
+            if (!chord) continue;
+            const double bent_t = bent[static_cast<std::size_t>(t)];
+            ASSERT_GE(bent_t, *chord) << what << ", t = " << t;
+            ASSERT_LE(bent_t, h.bound[t]) << what << ", t = " << t;
+          }
+        }
+      }
+    }
+  }
+}
+
 // A steady member's r*r - dist_sq, as the formula computes it, is r*r less
 // its class's k times the gap at every direction where k is told, and k is
 // not told exactly where dist_sq is midway between two multiples of the
