@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "sweep/first_seen.h"
 #include "sweep/half_planes.h"
 
 namespace kelvo {
@@ -80,48 +81,6 @@ int directions_in(const Runs& runs) noexcept {
 bool gathering_pays(int run_directions, int lanes) noexcept {
   return 4 * run_directions > 5 * lanes;
 }
-
-std::uint64_t hash_of(std::int64_t a, std::int64_t b) noexcept {
-  return static_cast<std::uint64_t>(a) * 0x9E3779B97F4A7C15U ^
-         static_cast<std::uint64_t>(b) * 0xC2B2AE3D27D4EB4FU;
-}
-
-// A table of keys, pairs of integers, into the order of their first
-// appearance: at most MAX_N keys, by linear probing over `slots` indices, a
-// power of two ten times MAX_N, so that a probe seldom meets another key
-// (cost only); the keys kept in the order of their indices.
-class FirstSeen {
- public:
-  static constexpr int slots = 2048;
-  static_assert(slots >= 10 * MAX_N);
-
-  FirstSeen() noexcept {
-    for (std::int16_t& v : at_) v = -1;
-  }
-
-  // The index of the key (a, b) among those seen, or a new index `count`
-  // (then counted; at most MAX_N keys in all).
-  int find(std::int64_t a, std::int64_t b, int& count) noexcept {
-    auto slot = static_cast<int>(hash_of(a, b) >> 53);  // 11 bits
-    int at = at_[slot];
-    while (at >= 0 && (a_[at] != a || b_[at] != b)) {
-      slot = (slot + 1) & (slots - 1);
-      at = at_[slot];
-    }
-    if (at < 0) {
-      at = count++;
-      at_[slot] = static_cast<std::int16_t>(at);
-      a_[at] = a;
-      b_[at] = b;
-    }
-    return at;
-  }
-
- private:
-  std::int16_t at_[slots];
-  std::int64_t a_[MAX_N];
-  std::int64_t b_[MAX_N];
-};
 
 // True when the circles of [0, n) of s whose chord varies have more than
 // `limit` centres up to sign (X5): by a table of the centres seen, up to

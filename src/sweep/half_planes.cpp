@@ -4,6 +4,9 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
+
+#include "sweep/first_seen.h"
 
 namespace kelvo {
 namespace {
@@ -192,6 +195,53 @@ int steady_class(const Setup& s, int i, HalfPlanes& h) noexcept {
   return c;
 }
 
+// Sets h.paired (docs/sweep.md, P4a): by a table of the members' centres up
+// to sign and r*r, each member that no earlier one has taken waits for its
+// image; two are paired where their arcs split the turn exactly, each
+// ending where the other starts (else, where a front test is 0 at both,
+// the two count together there, and neither is paired: cost only). Only
+// where the centres of the members off the observer sum to 0: elsewhere not
+// every member pairs, and the search is left out (cost only).
+void pair_mirrors(const Setup& s, int n, HalfPlanes& h) noexcept {
+  std::fill(std::begin(h.paired), std::end(h.paired), std::uint8_t{0});
+  // The centres of the members off the observer, summed (exact: integers
+  // below 2^31 in size, at most MAX_N of them), are 0 where they pair.
+  double sum_x = 0;
+  double sum_y = 0;
+  int off = 0;
+  for (int i = 0; i < n; ++i) {
+    const bool counted = (h.member[i] != 0) & (h.arc_length[i] < DIRECTIONS);
+    sum_x += counted ? s.x[i] : 0;
+    sum_y += counted ? s.y[i] : 0;
+    off += counted ? 1 : 0;
+  }
+  if (sum_x != 0 || sum_y != 0 || off < 2) return;
+  FirstSeen seen;
+  int keys = 0;
+  std::int16_t waiting[MAX_N][2];  // per key, a member of each side, or -1
+  for (int i = 0; i < n; ++i) {
+    if (h.member[i] == 0 || h.arc_length[i] >= DIRECTIONS) continue;
+    const CentreUpToSign c = centre_up_to_sign(s, i);
+    const int before = keys;
+    // A member's coordinates are below 2^30 in size (it is deep): the key
+    // is the centre, exactly, and r*r's bits.
+    const int key = seen.find(
+        static_cast<std::int64_t>(c.x) * (std::int64_t{1} << 32) + static_cast<std::int64_t>(c.y),
+        std::bit_cast<std::int64_t>(s.r_sq[i]), keys);
+    if (key == before) waiting[key][0] = waiting[key][1] = -1;
+    const int side = c.mirrored ? 1 : 0;
+    const int image = waiting[key][1 - side];
+    const auto end_of = [&](int m) { return (h.arc_start[m] + h.arc_length[m]) % DIRECTIONS; };
+    if (image >= 0 && end_of(image) == h.arc_start[i] && end_of(i) == h.arc_start[image]) {
+      h.paired[image] = 1;
+      h.paired[i] = 2;
+      waiting[key][1 - side] = -1;
+    } else {
+      waiting[key][side] = static_cast<std::int16_t>(i);
+    }
+  }
+}
+
 }  // namespace
 
 bool constant_chord(double dist, double r_sq) noexcept {
@@ -245,6 +295,7 @@ void bound_members(const Directions& dir, const KernelTable& kernels, const Setu
     h.classes = 0;
     for (int i = 0; i < n; ++i) h.class_of[i] = -1;
   }
+  pair_mirrors(s, n, h);
   for (int i = 0; i < n; ++i) {
     if (h.member[i] == 0) {
       h.slack_others += s.slack_of[i];
@@ -254,11 +305,15 @@ void bound_members(const Directions& dir, const KernelTable& kernels, const Setu
     }
     const double dist = s.dist[i];
     const double r_sq = s.r_sq[i];
-    const int start = h.arc_start[i];
-    const int length = h.arc_length[i];
-    events += 4;
     const bool constant = constant_chord(dist, r_sq);
     varying_members += constant ? 0 : 1;
+    // Of a mirror pair, the first counts at every direction for both, and
+    // the second nowhere (P4a).
+    if (h.paired[i] == 2) continue;
+    const bool whole = h.paired[i] == 1;
+    const int start = whole ? 0 : h.arc_start[i];
+    const int length = whole ? DIRECTIONS : h.arc_length[i];
+    events += 4;
     // Segments end where a constant or steady member's arc does (P10).
     const bool steady = h.class_of[i] >= 0;
     // Each term is at most 2 (a + k q), with q = (x unit_x + y unit_y)^2.
@@ -290,6 +345,11 @@ void bound_members(const Directions& dir, const KernelTable& kernels, const Setu
       add_exactly(at.hi, at.lo, sign * a);
       if ((constant || steady) && length < DIRECTIONS) at.boundary = true;
     });
+    if (whole && (constant || steady)) {
+      // The pair's arcs end where each other's start.
+      slots.at(h.arc_start[i]).boundary = true;
+      slots.at((h.arc_start[i] + h.arc_length[i]) % DIRECTIONS).boundary = true;
+    }
   }
   h.bend_size = bend_size;
   h.varying = varying_members;
@@ -445,7 +505,7 @@ void bent_bounds(const Directions& dir, const Setup& s, int n, const HalfPlanes&
   for (int i = 0; i < n; ++i) {
     const double dist = s.dist[i];
     const double r_sq = s.r_sq[i];
-    if (h.member[i] == 0 || constant_chord(dist, r_sq)) continue;
+    if (h.member[i] == 0 || constant_chord(dist, r_sq) || h.paired[i] == 2) continue;
     // g: at most 1 / (2 sqrt(V1) (sqrt(Wmax) + sqrt(V1))^2), the least that
     // the tangent at V1 leads sqrt(W) by, per (W - V1)^2, over the values W
     // that r_sq - dist_sq takes, all below Wmax; about 1 / (8 V1^1.5) less
@@ -467,12 +527,15 @@ void bent_bounds(const Directions& dir, const Setup& s, int n, const HalfPlanes&
     const double span = std::fabs(x) + std::fabs(y);
     size += g * ((span * span) * (span * span));
     events += 4;
-    over_arc(h.arc_start[i], h.arc_length[i], [&](int slot, int sign) {
-      BendSlot& at = slots.at(slot);
-      at.fixed += sign * fixed;
-      for (int j = 0; j < 3; ++j) at.q[j] += sign * q[j];
-      for (int j = 0; j < 5; ++j) at.c[j] += sign * c[j];
-    });
+    // Of a mirror pair, the first over the whole turn for both (P4a).
+    const bool whole = h.paired[i] == 1;
+    over_arc(whole ? 0 : h.arc_start[i], whole ? DIRECTIONS : h.arc_length[i],
+             [&](int slot, int sign) {
+               BendSlot& at = slots.at(slot);
+               at.fixed += sign * fixed;
+               for (int j = 0; j < 3; ++j) at.q[j] += sign * q[j];
+               for (int j = 0; j < 5; ++j) at.c[j] += sign * c[j];
+             });
   }
   // The sums' and the forms' roundings, and mid's, within slack (P4).
   const double slack = (3000.0 + 4 * events) * 0x1p-52 * 64 * size * (1 + 0x1p-40);

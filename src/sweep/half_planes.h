@@ -46,6 +46,12 @@ struct HalfPlanes {
   // arc_length), counted modulo 1440 (docs/sweep.md, P1).
   std::int32_t arc_start[MAX_N];
   std::int32_t arc_length[MAX_N];
+  // Mirror pairs of members, a member and its image through the observer
+  // with the same r*r, whose arcs split the turn: at each direction exactly
+  // one of the two counts, with the same term bound (docs/sweep.md, P4a).
+  // For the members' bounds, the first of a pair (1) counts at every
+  // direction for both, and the second (2) nowhere; 0 for the others.
+  std::uint8_t paired[MAX_N];
   // For a member that is not constant: 0.5 / sqrt(v1), and v1 - (r_sq -
   // dist) for its tangent point v1 = r_sq - dist / 2, each rounded (P3,
   // P3a).

@@ -43,17 +43,39 @@ int uniform(Rng& rng, int lo, int hi) {
   return std::uniform_int_distribution<int>(lo, hi)(rng);
 }
 
+// Each circle that `circle` gives followed by its mirror image, with the
+// same radius unless `other_radius` gives one.
+std::function<Circle(Rng&)> with_images(std::function<Circle(Rng&)> circle,
+                                        std::function<int(Rng&, int)> other_radius = nullptr) {
+  return [circle, other_radius, image = std::make_shared<std::optional<Circle>>()](Rng& g) {
+    if (*image) return *std::exchange(*image, std::nullopt);
+    const Circle c = circle(g);
+    *image = Circle{-c.x, -c.y, other_radius ? other_radius(g, c.r) : c.r};
+    return c;
+  };
+}
+
 // Circles 1000 away with radii in [lo, hi], each followed by its mirror
 // image.
 std::function<Circle(Rng&)> mirror_pairs_at_1000(int lo, int hi) {
-  return [lo, hi, image = std::make_shared<std::optional<Circle>>()](Rng& g) {
-    if (*image) return *std::exchange(*image, std::nullopt);
+  return with_images([lo, hi](Rng& g) {
     const double a = std::uniform_real_distribution<double>(0, 6.283185307179586)(g);
-    const Circle c{static_cast<int>(std::lround(1000 * std::cos(a))),
-                   static_cast<int>(std::lround(1000 * std::sin(a))), uniform(g, lo, hi)};
-    *image = Circle{-c.x, -c.y, c.r};
-    return c;
-  };
+    return Circle{static_cast<int>(std::lround(1000 * std::cos(a))),
+                  static_cast<int>(std::lround(1000 * std::sin(a))), uniform(g, lo, hi)};
+  });
+}
+
+// Mirror pairs of the first `centres` of (16, 100), (1, 1), (100, 0) and
+// (300, 400), with radii near 2^31 from a few.
+std::function<Circle(Rng&)> pairs_of_few_radii(int centres) {
+  return with_images(
+      [centres](Rng& g) {
+        constexpr Circle at[] = {{16, 100, 0}, {1, 1, 0}, {100, 0, 0}, {300, 400, 0}};
+        constexpr int below[] = {0, 1, 512, 1 << 20};
+        const Circle& c = at[uniform(g, 0, centres - 1)];
+        return Circle{c.x, c.y, INT32_MAX - 1 - below[uniform(g, 0, 3)]};
+      },
+      [](Rng& g, int r) { return uniform(g, 0, 3) == 0 ? r + 1 : r; });
 }
 
 struct Family {
@@ -152,6 +174,14 @@ const Family families[] = {
     {"mirror pairs 1000 away, radii near 2^31",
      mirror_pairs_at_1000(INT32_MAX - (1 << 20), INT32_MAX)},
     {"mirror pairs 1000 away, radii from 2^30 to 1.5e9", mirror_pairs_at_1000(1 << 30, 1500000000)},
+    // Mirror pairs of few centres and radii near 2^31, the image's radius
+    // the same three times in four, else one more: steady ones ((16, 100)),
+    // constant ones ((1, 1)), and (100, 0), whose front test is 0 at t = 0
+    // for it and its image, which then count together there; then with
+    // ones that are neither ((300, 400)), where no direction is in a
+    // segment.
+    {"steady and constant mirror pairs of few radii", pairs_of_few_radii(3)},
+    {"mirror pairs of few radii", pairs_of_few_radii(4)},
     {"deep among others",
      [](Rng& g) {
        if (uniform(g, 0, 2) != 0) return Circle{uniform(g, -2, 2), uniform(g, -2, 2), INT32_MAX};
@@ -263,6 +293,49 @@ TEST(HalfPlanes, BentBoundHoldsForAMemberAlone) {
         }
       }
     }
+  }
+}
+
+// Mirror pairs are paired only where the bound may take one for the other:
+// the same r*r, the centres each other's images, and arcs that split the
+// turn (not (100, 0) and its image, which both count at t = 0); each pair
+// once, the first in file order counting for both.
+TEST(HalfPlanes, MirrorPairsSplitTheTurn) {
+  const Directions& dir = directions();
+  Rng rng(29);
+  const auto circle = pairs_of_few_radii(4);
+  for (const KernelTable* kernels : testing::available_kernels()) {
+    std::vector<Circle> circles;
+    for (int k = 0; k < MAX_N; ++k) circles.push_back(circle(rng));
+    std::shuffle(circles.begin(), circles.end(), rng);
+    kelvo::Setup s;
+    kernels->set_up(circles.data(), MAX_N, BLOCK, s);
+    HalfPlanes h;
+    find_half_planes(dir, *kernels, s, MAX_N, h);
+    int pairs = 0;
+    std::vector<bool> taken(MAX_N);
+    for (int i = 0; i < MAX_N; ++i) {
+      if (h.paired[i] != 1) continue;
+      const Circle& c = circles[static_cast<std::size_t>(i)];
+      int image = -1;
+      for (int j = i + 1; j < MAX_N && image < 0; ++j) {
+        const Circle& d = circles[static_cast<std::size_t>(j)];
+        if (h.paired[j] == 2 && !taken[static_cast<std::size_t>(j)] && d.x == -c.x && d.y == -c.y &&
+            d.r == c.r) {
+          image = j;
+        }
+      }
+      ASSERT_GE(image, 0) << "circle " << i << ", " << kernels->name;
+      taken[static_cast<std::size_t>(image)] = true;
+      ASSERT_NE(c.x, 100) << "circle " << i << ", " << kernels->name;
+      ASSERT_EQ((h.arc_start[i] + h.arc_length[i]) % DIRECTIONS, h.arc_start[image]);
+      ASSERT_EQ((h.arc_start[image] + h.arc_length[image]) % DIRECTIONS, h.arc_start[i]);
+      ++pairs;
+    }
+    for (int j = 0; j < MAX_N; ++j) {
+      ASSERT_EQ(h.paired[j] == 2, taken[static_cast<std::size_t>(j)]) << "circle " << j;
+    }
+    EXPECT_GT(pairs, MAX_N / 8) << kernels->name;  // many: the family reaches them
   }
 }
 
