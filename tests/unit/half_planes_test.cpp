@@ -66,14 +66,13 @@ std::function<Circle(Rng&)> mirror_pairs_at_1000(int lo, int hi) {
 }
 
 // Mirror pairs of the first `centres` of (16, 100), (1, 1), (100, 0) and
-// (300, 400), with radii near 2^31 from a few.
-std::function<Circle(Rng&)> pairs_of_few_radii(int centres) {
+// (300, 400), with radii near 2^31.
+std::function<Circle(Rng&)> pairs_of_few_centres(int centres) {
   return with_images(
       [centres](Rng& g) {
         constexpr Circle at[] = {{16, 100, 0}, {1, 1, 0}, {100, 0, 0}, {300, 400, 0}};
-        constexpr int below[] = {0, 1, 512, 1 << 20};
         const Circle& c = at[uniform(g, 0, centres - 1)];
-        return Circle{c.x, c.y, INT32_MAX - 1 - below[uniform(g, 0, 3)]};
+        return Circle{c.x, c.y, INT32_MAX - 1 - uniform(g, 0, 1 << 20)};
       },
       [](Rng& g, int r) { return uniform(g, 0, 3) == 0 ? r + 1 : r; });
 }
@@ -174,14 +173,22 @@ const Family families[] = {
     {"mirror pairs 1000 away, radii near 2^31",
      mirror_pairs_at_1000(INT32_MAX - (1 << 20), INT32_MAX)},
     {"mirror pairs 1000 away, radii from 2^30 to 1.5e9", mirror_pairs_at_1000(1 << 30, 1500000000)},
-    // Mirror pairs of few centres and radii near 2^31, the image's radius
-    // the same three times in four, else one more: steady ones ((16, 100)),
+    // Mirror pairs of few centres, radii near 2^31, the image's radius the
+    // same three times in four, else one more: steady ones ((16, 100)),
     // constant ones ((1, 1)), and (100, 0), whose front test is 0 at t = 0
     // for it and its image, which then count together there; then with
     // ones that are neither ((300, 400)), where no direction is in a
     // segment.
-    {"steady and constant mirror pairs of few radii", pairs_of_few_radii(3)},
-    {"mirror pairs of few radii", pairs_of_few_radii(4)},
+    {"steady and constant mirror pairs of few centres", pairs_of_few_centres(3)},
+    {"mirror pairs of few centres", pairs_of_few_centres(4)},
+    // Mirror pairs a third of their radius away, where the chords bend
+    // most (the bent bound).
+    {"mirror pairs a third of the radius away", with_images([](Rng& g) {
+       const int r = uniform(g, 9900, 10000);
+       const double a = std::uniform_real_distribution<double>(0, 6.283185307179586)(g);
+       return Circle{static_cast<int>(std::lround(r / 3.0 * std::cos(a))),
+                     static_cast<int>(std::lround(r / 3.0 * std::sin(a))), r};
+     })},
     {"deep among others",
      [](Rng& g) {
        if (uniform(g, 0, 2) != 0) return Circle{uniform(g, -2, 2), uniform(g, -2, 2), INT32_MAX};
@@ -303,7 +310,7 @@ TEST(HalfPlanes, BentBoundHoldsForAMemberAlone) {
 TEST(HalfPlanes, MirrorPairsSplitTheTurn) {
   const Directions& dir = directions();
   Rng rng(29);
-  const auto circle = pairs_of_few_radii(4);
+  const auto circle = pairs_of_few_centres(4);
   for (const KernelTable* kernels : testing::available_kernels()) {
     std::vector<Circle> circles;
     for (int k = 0; k < MAX_N; ++k) circles.push_back(circle(rng));

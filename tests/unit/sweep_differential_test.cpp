@@ -771,16 +771,15 @@ TEST(SweepDifferential, CirclesAtTheHalfPlaneDepth) {
   }
 }
 
-// Mirror pairs of few centres and few radii near 2^31, most images with
-// their circle's own radius, so that the members' bounds take one circle
+// Mirror pairs of few centres and radii near 2^31, most images with their
+// circle's own radius, so that the members' bounds take one circle
 // of a pair for both (docs/sweep.md, P4a): steady ones ((16, 100)),
 // constant ones ((1, 1)), (100, 0), whose front test is 0 at t = 0 for it
 // and its image, and ones that are neither ((300, 400)); among circles on
 // the observer, or none.
-TEST(SweepDifferential, MirrorPairsOfFewRadii) {
+TEST(SweepDifferential, MirrorPairsOfFewCentres) {
   Rng rng(31);
   constexpr Circle centres[] = {{16, 100, 0}, {1, 1, 0}, {100, 0, 0}, {300, 400, 0}};
-  constexpr int below[] = {0, 1, 512, 1 << 20};
   for (int i = 0; i < 24; ++i) {
     const int kinds = i % 2 == 0 ? 3 : 4;
     const auto on_observer =
@@ -788,13 +787,13 @@ TEST(SweepDifferential, MirrorPairsOfFewRadii) {
     std::vector<Circle> circles;
     while (circles.size() + 2 + on_observer <= MAX_N) {
       const Circle& c = centres[uniform(rng, 0, kinds - 1)];
-      const int r = INT32_MAX - 1 - below[uniform(rng, 0, 3)];
+      const int r = INT32_MAX - 1 - uniform(rng, 0, 1 << 20);
       circles.push_back({c.x, c.y, r});
       circles.push_back({-c.x, -c.y, uniform(rng, 0, 3) == 0 ? r + 1 : r});
     }
     while (circles.size() < MAX_N) circles.push_back({0, 0, INT32_MAX - uniform(rng, 0, 1 << 20)});
     std::shuffle(circles.begin(), circles.end(), rng);
-    expect_same_bits(circles, "mirror pairs of few radii, case " + std::to_string(i));
+    expect_same_bits(circles, "mirror pairs of few centres, case " + std::to_string(i));
   }
 }
 
