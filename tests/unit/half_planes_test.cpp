@@ -1,8 +1,9 @@
 // What the sweep relies on of the half-plane circles, checked direction by
 // direction against the literal formula: their bound, and their bent bound,
-// are at least the sum of their terms; directions of one segment with the
-// same keys have the same cover; and a steady member's r*r - dist_sq is r*r
-// less its class's k times the gap wherever k is told.
+// are at least the sum of their terms; the same circles count at every
+// direction of one segment, and those with the same keys have the same
+// cover; and a steady member's r*r - dist_sq is r*r less its class's k
+// times the gap wherever k is told.
 #include "sweep/half_planes.h"
 
 #include <gtest/gtest.h>
@@ -44,13 +45,14 @@ int uniform(Rng& rng, int lo, int hi) {
 }
 
 // Each circle that `circle` gives followed by its mirror image, with the
-// same radius unless `other_radius` gives one.
-std::function<Circle(Rng&)> with_images(std::function<Circle(Rng&)> circle,
-                                        std::function<int(Rng&, int)> other_radius = nullptr) {
-  return [circle, other_radius, image = std::make_shared<std::optional<Circle>>()](Rng& g) {
+// same radius unless `image_radius` gives one.
+std::function<Circle(Rng&)> with_images(
+    std::function<Circle(Rng&)> circle,
+    std::function<int(Rng&, const Circle&)> image_radius = nullptr) {
+  return [circle, image_radius, image = std::make_shared<std::optional<Circle>>()](Rng& g) {
     if (*image) return *std::exchange(*image, std::nullopt);
     const Circle c = circle(g);
-    *image = Circle{-c.x, -c.y, other_radius ? other_radius(g, c.r) : c.r};
+    *image = Circle{-c.x, -c.y, image_radius ? image_radius(g, c) : c.r};
     return c;
   };
 }
@@ -66,7 +68,9 @@ std::function<Circle(Rng&)> mirror_pairs_at_1000(int lo, int hi) {
 }
 
 // Mirror pairs of the first `centres` of (16, 100), (1, 1), (100, 0) and
-// (300, 400), with radii near 2^31.
+// (300, 400), with radii near 2^31, an image's radius its circle's own but
+// one time in four, then one more, away from (16, 100): every pair there is
+// paired, and no other circle's arc ends where its arcs do.
 std::function<Circle(Rng&)> pairs_of_few_centres(int centres) {
   return with_images(
       [centres](Rng& g) {
@@ -74,7 +78,7 @@ std::function<Circle(Rng&)> pairs_of_few_centres(int centres) {
         const Circle& c = at[uniform(g, 0, centres - 1)];
         return Circle{c.x, c.y, INT32_MAX - 1 - uniform(g, 0, 1 << 20)};
       },
-      [](Rng& g, int r) { return uniform(g, 0, 3) == 0 ? r + 1 : r; });
+      [](Rng& g, const Circle& c) { return c.x != 16 && uniform(g, 0, 3) == 0 ? c.r + 1 : c.r; });
 }
 
 struct Family {
@@ -237,14 +241,17 @@ TEST(HalfPlanes, BoundsTheirTermsAndSegmentsShareACover) {
                               h.class_gap[c], every_block.data(), BLOCKS, state.data());
         }
         std::map<std::pair<int, std::int64_t>, double> cover_of_segment;
+        std::map<int, std::vector<bool>> counting_in_segment;
         for (int t = 0; t < DIRECTIONS; ++t) {
           const testing::LiteralSun sun = testing::literal_sun(t);
           long double terms = 0;  // the half-plane circles' terms, summed exactly enough
           double cover = 0;       // the whole cover, as the formula folds it
+          std::vector<bool> counting(static_cast<std::size_t>(n));
           for (int k = 0; k < n; ++k) {
             const std::optional<double> chord =
                 testing::literal_chord(circles[static_cast<std::size_t>(k)], sun);
             if (!chord) continue;
+            counting[static_cast<std::size_t>(k)] = true;
             cover = *chord + cover;
             if (h.member[k] != 0) terms += static_cast<long double>(*chord);
           }
@@ -253,6 +260,12 @@ TEST(HalfPlanes, BoundsTheirTermsAndSegmentsShareACover) {
           ASSERT_GE(static_cast<long double>(bent_t), terms) << what << ", bent, t = " << t;
           ASSERT_LE(bent_t, h.bound[t]) << what << ", t = " << t;
           const int segment = h.segment[t];
+          if (segment >= 0) {
+            // The same circles count at every direction of a segment.
+            const auto [same, first] = counting_in_segment.try_emplace(segment, counting);
+            ASSERT_TRUE(same->second == counting)
+                << what << ", t = " << t << " in segment " << segment;
+          }
           const std::int64_t keys = state[static_cast<std::size_t>(t)];
           if (segment < 0 || keys < 0) continue;
           const auto [shared, first] = cover_of_segment.try_emplace({segment, keys}, cover);
