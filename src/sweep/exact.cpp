@@ -82,32 +82,14 @@ bool gathering_pays(int run_directions, int lanes) noexcept {
   return 4 * run_directions > 5 * lanes;
 }
 
-// True when the circles of [0, n) of s whose chord varies have more than
-// `limit` centres up to sign (X5): by a table of the centres seen, up to
-// the first past limit; false without a look where limit >= n.
-// For a cheap no where the grouping by centre could not pay for itself
-// (cost only).
-bool varying_centres_above(const Setup& s, int n, long limit) noexcept {
-  if (limit >= n) return false;
-  FirstSeen seen;
-  int found = 0;
-  for (int i = 0; i < n; ++i) {
-    if (constant_chord(s.dist[i], s.r_sq[i])) continue;
-    const CentreUpToSign c = centre_up_to_sign(s, i);
-    seen.find(static_cast<std::int64_t>(c.x), static_cast<std::int64_t>(c.y), found);
-    if (found > limit) return true;
-  }
-  return false;
-}
-
-// True when grouping circles [0, n) by centre can be left out: a way that
-// costs at least `lanes` times (per_centre for each centre of a chord that
-// varies, which has a chord of its own, + n) cannot undercut `cost`, as
-// more such centres are found than that allows (cost only).
-bool grouping_cannot_pay(const Setup& s, int n, long lanes, long per_centre, long cost) noexcept {
+// The most centres up to sign of the chords that vary (X5) with which
+// grouping circles [0, n) by centre may still pay for itself: a way that
+// costs at least `lanes` times (per_centre for each such centre, which has
+// a chord of its own, + n) cannot undercut `cost` with more; -1 where it
+// cannot with none (cost only).
+long centres_that_may_pay(int n, long lanes, long per_centre, long cost) noexcept {
   const long spare = cost / lanes - n;  // per lane, for the centres
-  if (spare < 0) return true;
-  return varying_centres_above(s, n, spare / per_centre);
+  return spare < 0 ? -1 : spare / per_centre;
 }
 
 // The work of the two ways of evaluating many directions exactly, in rough
@@ -259,13 +241,15 @@ constexpr int alone_per_sample = 3;
 
 // In file order; of a centre and its mirror image (-x, -y), the one with
 // x > 0 (or x == 0, y >= 0) is kept (X5).
-void group_by_centre(const Setup& s, int n, SharedCentres& c) noexcept {
+bool group_by_centre_within(const Setup& s, int n, long limit, SharedCentres& c) noexcept {
   FirstSeen centres;
   FirstSeen chords;
   std::int32_t chord_of[MAX_N];
   std::int32_t circles_of_chord[MAX_N];
   std::uint8_t sides_of_chord[MAX_N];
+  std::uint8_t varies_at[MAX_N];  // per centre, 1 once a chord that varies is seen there
   int distinct = 0;
+  long varying_centres = 0;
   c.centres = 0;
   c.n = n;
   for (int i = 0; i < n; ++i) {
@@ -277,6 +261,7 @@ void group_by_centre(const Setup& s, int n, SharedCentres& c) noexcept {
       c.x[j] = x;
       c.y[j] = y;
       c.dist[j] = s.dist[i];
+      varies_at[j] = 0;
     }
     c.side_of[i] = 2 * j + (mirrored ? 1 : 0);
     const double r_sq = s.r_sq[i];
@@ -285,6 +270,10 @@ void group_by_centre(const Setup& s, int n, SharedCentres& c) noexcept {
     c.chord[i] = constant ? 2 * std::sqrt(r_sq) : -1;
     chord_of[i] = -1;
     if (constant) continue;
+    if (varies_at[j] == 0) {
+      varies_at[j] = 1;
+      if (++varying_centres > limit) return false;
+    }
     const int first_seen = distinct;
     const int g = chords.find(j, std::bit_cast<std::int64_t>(r_sq), distinct);
     if (g == first_seen) {
@@ -319,6 +308,11 @@ void group_by_centre(const Setup& s, int n, SharedCentres& c) noexcept {
     run = s.dist[i] == 0 ? run + 1 : 0;
     c.on_observer[i] = run;
   }
+  return true;
+}
+
+void group_by_centre(const Setup& s, int n, SharedCentres& c) noexcept {
+  group_by_centre_within(s, n, n, c);
 }
 
 void each_circle_alone(const Setup& s, int n, SharedCentres& c) noexcept {
@@ -463,14 +457,14 @@ double best_of(const Directions& dir, const KernelTable& k, const Setup& s, int 
     return many ? exact_over_windows(dir, k, s, n, runs)
                 : exact_one_by_one(dir, k, s, n, directions, count);
   };
-  if (grouped == nullptr &&
-      grouping_cannot_pay(s, n, static_cast<long>(lanes) * (many ? 1 : 2),
-                          shared_cost_per_centre + shared_cost_per_chord, window_cost)) {
-    return without_grouping();
-  }
   SharedCentres grouped_here;
   if (grouped == nullptr) {
-    group_by_centre(s, n, grouped_here);
+    const long limit =
+        centres_that_may_pay(n, static_cast<long>(lanes) * (many ? 1 : 2),
+                             shared_cost_per_centre + shared_cost_per_chord, window_cost);
+    if (limit < 0 || !group_by_centre_within(s, n, limit, grouped_here)) {
+      return without_grouping();
+    }
     grouped = &grouped_here;
   }
   const SharedCentres& shared = *grouped;
@@ -551,10 +545,10 @@ double upper_pruned(const Directions& dir, const KernelTable& k, const Setup& s,
   SharedCentres shared;
   bool grouped_up = false;  // shared holds the circles grouped by centre
   bool grouped = false;
-  if (window_cost > static_cast<long>(lanes) * upper_cost_per_circle * n &&
-      !grouping_cannot_pay(s, n, lanes, upper_cost_per_centre + upper_cost_per_chord,
-                           window_cost)) {
-    group_by_centre(s, n, shared);
+  const long limit =
+      centres_that_may_pay(n, lanes, upper_cost_per_centre + upper_cost_per_chord, window_cost);
+  if (window_cost > static_cast<long>(lanes) * upper_cost_per_circle * n && limit >= 0 &&
+      group_by_centre_within(s, n, limit, shared)) {
     grouped_up = true;
     grouped = static_cast<long>(lanes) *
                   (upper_cost_per_centre * shared.centres + upper_cost_per_chord * shared.chords +

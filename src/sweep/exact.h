@@ -28,6 +28,10 @@ double exact_block_best(const Directions& dir, const KernelTable& k, const Setup
 // centre and its mirror image in one entry, and the chords that vary shared
 // among the circles of one entry and one r_sq (docs/sweep.md, X4, X5).
 void group_by_centre(const Setup& s, int n, SharedCentres& c) noexcept;
+// The same, but false, with c unfinished, as soon as the circles whose chord
+// varies have more than `limit` centres up to sign: where the grouping
+// could not pay for itself (cost only).
+bool group_by_centre_within(const Setup& s, int n, long limit, SharedCentres& c) noexcept;
 
 // Each circle of s (circles [0, n)) an entry of its own, its centre as it
 // is, its chord its own and computed at each direction: for exact_shared

@@ -60,11 +60,6 @@ bool find_arc(const Directions& dir, const KernelTable& k, const Setup& s, int i
   return true;
 }
 
-// The gap from v > 0 to the double below it (NaN for v = 0).
-double gap_below(double v) noexcept {
-  return v - std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) - 1);
-}
-
 // 2^e for 2^e <= v < 2^(e + 1), v a positive normal double: the doubles
 // there are spaced by 2^(e - 52).
 double binade_floor(double v) noexcept {
@@ -243,10 +238,6 @@ void pair_mirrors(const Setup& s, int n, HalfPlanes& h) noexcept {
 }
 
 }  // namespace
-
-bool constant_chord(double dist, double r_sq) noexcept {
-  return dist == 0 || 4 * dist < gap_below(r_sq);
-}
 
 void find_members(const Directions& dir, const KernelTable& kernels, const Setup& s, int n,
                   HalfPlanes& h) noexcept {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 
 #include "base/problem.h"
@@ -29,11 +30,19 @@ namespace kelvo {
 inline constexpr int HALF_PLANE_SHARE = 8;
 inline constexpr int HALF_PLANE_LEAST_SAMPLES = 4 * DIRECTIONS;
 
+// The gap from v > 0 to the double below it (NaN for v = 0).
+inline double gap_below(double v) noexcept {
+  return v - std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) - 1);
+}
+
 // True when a circle with the formula's doubles dist = x*x + y*y and r_sq =
 // r*r has a constant chord: at every direction, r_sq - dist_sq rounds to
 // r_sq, so that the circle counts exactly where its centre is in front and
-// adds 2 * sqrt(r_sq) there (docs/sweep.md, P2, X4).
-bool constant_chord(double dist, double r_sq) noexcept;
+// adds 2 * sqrt(r_sq) there (docs/sweep.md, P2, X4). Inline: the passes over
+// the circles ask it of each.
+inline bool constant_chord(double dist, double r_sq) noexcept {
+  return dist == 0 || 4 * dist < gap_below(r_sq);
+}
 
 // At most this many steady classes (cost only).
 inline constexpr int STEADY_CLASSES = 8;
