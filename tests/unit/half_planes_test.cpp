@@ -177,8 +177,8 @@ const Family families[] = {
     {"mirror pairs 1000 away, radii near 2^31",
      mirror_pairs_at_1000(INT32_MAX - (1 << 20), INT32_MAX)},
     {"mirror pairs 1000 away, radii from 2^30 to 1.5e9", mirror_pairs_at_1000(1 << 30, 1500000000)},
-    // Mirror pairs of few centres, radii near 2^31, the image's radius the
-    // same three times in four, else one more: steady ones ((16, 100)),
+    // Mirror pairs of few centres, radii near 2^31 (an image's radius one
+    // more one time in four, but at (16, 100)): steady ones ((16, 100)),
     // constant ones ((1, 1)), and (100, 0), whose front test is 0 at t = 0
     // for it and its image, which then count together there; then with
     // ones that are neither ((300, 400)), where no direction is in a
