@@ -136,6 +136,18 @@ void over_arc(int start, int length, Add add) noexcept {
   }
 }
 
+// A member's arc, [start, start + length) modulo 1440.
+struct Arc {
+  int start;
+  int length;
+};
+
+// The arc over which member i's terms go into the members' sums: its own,
+// or for the first of a mirror pair the whole turn (P4a).
+Arc summed_arc(const HalfPlanes& h, int i) noexcept {
+  return h.paired[i] == 1 ? Arc{0, DIRECTIONS} : Arc{h.arc_start[i], h.arc_length[i]};
+}
+
 // The tangent of sqrt at v1 = r_sq - dist / 2, midway through the values
 // that r_sq - dist_sq takes for a member that varies, rounded up
 // (docs/sweep.md, P3): each term is at most 2 (a + k q), with q = (x unit_x
@@ -201,11 +213,14 @@ void pair_mirrors(const Setup& s, int n, HalfPlanes& h) noexcept {
   std::fill(std::begin(h.paired), std::end(h.paired), std::uint8_t{0});
   // The centres of the members off the observer, summed (exact: integers
   // below 2^31 in size, at most MAX_N of them), are 0 where they pair.
+  const auto off_observer = [&](int i) {
+    return (h.member[i] != 0) & (h.arc_length[i] < DIRECTIONS);
+  };
   double sum_x = 0;
   double sum_y = 0;
   int off = 0;
   for (int i = 0; i < n; ++i) {
-    const bool counted = (h.member[i] != 0) & (h.arc_length[i] < DIRECTIONS);
+    const bool counted = off_observer(i);
     sum_x += counted ? s.x[i] : 0;
     sum_y += counted ? s.y[i] : 0;
     off += counted ? 1 : 0;
@@ -215,7 +230,7 @@ void pair_mirrors(const Setup& s, int n, HalfPlanes& h) noexcept {
   int keys = 0;
   std::int16_t waiting[MAX_N][2];  // per key, a member of each side, or -1
   for (int i = 0; i < n; ++i) {
-    if (h.member[i] == 0 || h.arc_length[i] >= DIRECTIONS) continue;
+    if (!off_observer(i)) continue;
     const CentreUpToSign c = centre_up_to_sign(s, i);
     const int before = keys;
     // A member's coordinates are below 2^30 in size (it is deep): the key
@@ -301,9 +316,9 @@ void bound_members(const Directions& dir, const KernelTable& kernels, const Setu
     // Of a mirror pair, the first counts at every direction for both, and
     // the second nowhere (P4a).
     if (h.paired[i] == 2) continue;
-    const bool whole = h.paired[i] == 1;
-    const int start = whole ? 0 : h.arc_start[i];
-    const int length = whole ? DIRECTIONS : h.arc_length[i];
+    const Arc arc = summed_arc(h, i);
+    const int start = arc.start;
+    const int length = arc.length;
     events += 4;
     // Segments end where a constant or steady member's arc does (P10).
     const bool steady = h.class_of[i] >= 0;
@@ -336,7 +351,7 @@ void bound_members(const Directions& dir, const KernelTable& kernels, const Setu
       add_exactly(at.hi, at.lo, sign * a);
       if ((constant || steady) && length < DIRECTIONS) at.boundary = true;
     });
-    if (whole && (constant || steady)) {
+    if (h.paired[i] == 1 && (constant || steady)) {
       // The pair's arcs end where each other's start.
       slots.at(h.arc_start[i]).boundary = true;
       slots.at((h.arc_start[i] + h.arc_length[i]) % DIRECTIONS).boundary = true;
@@ -518,15 +533,13 @@ void bent_bounds(const Directions& dir, const Setup& s, int n, const HalfPlanes&
     const double span = std::fabs(x) + std::fabs(y);
     size += g * ((span * span) * (span * span));
     events += 4;
-    // Of a mirror pair, the first over the whole turn for both (P4a).
-    const bool whole = h.paired[i] == 1;
-    over_arc(whole ? 0 : h.arc_start[i], whole ? DIRECTIONS : h.arc_length[i],
-             [&](int slot, int sign) {
-               BendSlot& at = slots.at(slot);
-               at.fixed += sign * fixed;
-               for (int j = 0; j < 3; ++j) at.q[j] += sign * q[j];
-               for (int j = 0; j < 5; ++j) at.c[j] += sign * c[j];
-             });
+    const Arc arc = summed_arc(h, i);
+    over_arc(arc.start, arc.length, [&](int slot, int sign) {
+      BendSlot& at = slots.at(slot);
+      at.fixed += sign * fixed;
+      for (int j = 0; j < 3; ++j) at.q[j] += sign * q[j];
+      for (int j = 0; j < 5; ++j) at.c[j] += sign * c[j];
+    });
   }
   // The sums' and the forms' roundings, and mid's, within slack (P4).
   const double slack = (3000.0 + 4 * events) * 0x1p-52 * 64 * size * (1 + 0x1p-40);
