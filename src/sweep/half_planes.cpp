@@ -148,6 +148,11 @@ Arc summed_arc(const HalfPlanes& h, int i) noexcept {
   return h.paired[i] == 1 ? Arc{0, DIRECTIONS} : Arc{h.arc_start[i], h.arc_length[i]};
 }
 
+// The direction just past member i's arc, modulo 1440.
+int arc_end(const HalfPlanes& h, int i) noexcept {
+  return (h.arc_start[i] + h.arc_length[i]) % DIRECTIONS;
+}
+
 // The tangent of sqrt at v1 = r_sq - dist / 2, midway through the values
 // that r_sq - dist_sq takes for a member that varies, rounded up
 // (docs/sweep.md, P3): each term is at most 2 (a + k q), with q = (x unit_x
@@ -241,8 +246,7 @@ void pair_mirrors(const Setup& s, int n, HalfPlanes& h) noexcept {
     if (key == before) waiting[key][0] = waiting[key][1] = -1;
     const int side = c.mirrored ? 1 : 0;
     const int image = waiting[key][1 - side];
-    const auto end_of = [&](int m) { return (h.arc_start[m] + h.arc_length[m]) % DIRECTIONS; };
-    if (image >= 0 && end_of(image) == h.arc_start[i] && end_of(i) == h.arc_start[image]) {
+    if (image >= 0 && arc_end(h, image) == h.arc_start[i] && arc_end(h, i) == h.arc_start[image]) {
       h.paired[image] = 1;
       h.paired[i] = 2;
       waiting[key][1 - side] = -1;
@@ -354,7 +358,7 @@ void bound_members(const Directions& dir, const KernelTable& kernels, const Setu
     if (h.paired[i] == 1 && (constant || steady)) {
       // The pair's arcs end where each other's start.
       slots.at(h.arc_start[i]).boundary = true;
-      slots.at((h.arc_start[i] + h.arc_length[i]) % DIRECTIONS).boundary = true;
+      slots.at(arc_end(h, i)).boundary = true;
     }
   }
   h.bend_size = bend_size;
