@@ -103,12 +103,22 @@ constexpr Circle half_planes[] = {{1, 2, 300000000},  {-1, -2, 300000000}, {3, -
                                   {-3, 1, 300000001}, {2, 2, 299999999},   {-2, -2, 299999999},
                                   {5, 1, 300000002},  {-5, -1, 300000002}};
 // Steady half-plane circles of two centres (dist_sq at (16, 100) midway
-// between two of its steps at t = 0): directions share covers by their
-// steps, and the 40 candidates left are gathered four to a vector.
-constexpr Circle steady[] = {{16, 100, 2147483647}, {100, 0, 2147483000},  {-16, -100, 2147482999},
-                             {100, 0, 2147482001},  {16, 100, 2147481002}, {100, 0, 2147480003},
-                             {16, 100, 2147479004}, {100, 0, 2147478005},  {-16, -100, 2147477006},
-                             {100, 0, 2147476007}};
+// between two of its steps at t = 0): the runs of directions that share a
+// cover by their steps, their upper folds, and the candidates left gathered
+// four to a vector. With the small circle after them, which holds the
+// observer: the members' bound, and directions that share covers by their
+// segments and steps.
+constexpr Circle steady[] = {{16, 100, 2147483647},
+                             {100, 0, 2147483000},
+                             {-16, -100, 2147482999},
+                             {100, 0, 2147482001},
+                             {16, 100, 2147481002},
+                             {100, 0, 2147480003},
+                             {16, 100, 2147479004},
+                             {100, 0, 2147478005},
+                             {-16, -100, 2147477006},
+                             {100, 0, 2147476007},
+                             {5, -3, 7}};
 // Mirror pairs 1000 away with radii near 2^31, alone and among circles on
 // the observer: their covers tie within the fold's roundings at every
 // direction, and the upper folds, over the tiles and over the circles
@@ -143,9 +153,9 @@ std::optional<ArithmeticFault> check() noexcept {
   alignas(64) double cover[DIRECTIONS];
   for (const std::span<const Circle> c :
        {std::span<const Circle>(deep_pair), std::span<const Circle>(half_planes),
-        std::span<const Circle>(steady), std::span<const Circle>(upper_over_tiles),
-        std::span<const Circle>(upper_grouped), std::span<const Circle>(one_centre),
-        std::span<const Circle>(scattered)}) {
+        std::span<const Circle>(steady).first(10), std::span<const Circle>(steady),
+        std::span<const Circle>(upper_over_tiles), std::span<const Circle>(upper_grouped),
+        std::span<const Circle>(one_centre), std::span<const Circle>(scattered)}) {
     if (best_cover(c) != reference_cover(dir, c, cover)) return fault;
   }
   return std::nullopt;

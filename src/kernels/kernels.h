@@ -76,12 +76,15 @@ struct KernelTable {
   // (x, y), dist = x*x + y*y, base and gap), at every direction t of the
   // blocks blocks[0, count), each given once, k: the
   // multiple of gap by which r_sq - dist_sq falls short of r_sq for each
-  // member, with dist_sq as the formula computes it, folded into state[t]
-  // as state[t] * 64 + k + 1 (0 <= k <= 32); the sign bit is set where
-  // dist_sq lies midway between two multiples of gap, where k is not told,
-  // and stays set.
+  // member, with dist_sq as the formula computes it, put into state[t] as
+  // k + 1 (0 <= k <= 32) in the six bits from 6 * field on (0 <= field <
+  // 8), which must be 0; the sign bit is set where dist_sq lies midway
+  // between two multiples of gap, where k is not told. sides: bit 0 where
+  // the class has members at (x, y), bit 1 where it has members at (-x,
+  // -y); where none of those passes the front test, state[t] is left as it
+  // is.
   void (*steady_keys)(const Directions& dir, double x, double y, double dist, double base,
-                      double gap, const std::int32_t* blocks, int count,
+                      double gap, int sides, int field, const std::int32_t* blocks, int count,
                       std::int64_t* state) noexcept;
   // upper: for each tile k of tiles whose bit k of needed is set, at each
   // direction t of the tile, the fold in file order of the bounds top -

@@ -194,8 +194,12 @@ int steady_class(const Setup& s, int i, HalfPlanes& h) noexcept {
   const double x = centre.x;
   const double y = centre.y;
   const double base = 1.5 * low;
+  const std::uint8_t side = centre.mirrored ? 2 : 1;
   for (int c = 0; c < h.classes; ++c) {
-    if (h.class_x[c] == x && h.class_y[c] == y && h.class_base[c] == base) return c;
+    if (h.class_x[c] == x && h.class_y[c] == y && h.class_base[c] == base) {
+      h.class_sides[c] |= side;
+      return c;
+    }
   }
   if (h.classes == STEADY_CLASSES) return -1;
   const int c = h.classes++;
@@ -204,6 +208,7 @@ int steady_class(const Setup& s, int i, HalfPlanes& h) noexcept {
   h.class_dist[c] = dist;
   h.class_base[c] = base;
   h.class_gap[c] = gap;
+  h.class_sides[c] = side;
   return c;
 }
 
@@ -282,18 +287,10 @@ void find_members(const Directions& dir, const KernelTable& kernels, const Setup
   }
 }
 
-void bound_members(const Directions& dir, const KernelTable& kernels, const Setup& s, int n,
-                   HalfPlanes& h) noexcept {
-  Slots<Slot> slots;
-  slots.at(0);                // the first range starts there
-  double a_total = 0;         // the a of every half-plane circle
-  double quadratic_size = 0;  // M: the quadratic form's coefficients, in size
-  double bend_size = 0;       // h.bend_size, summed here (not through memory that slots may alias)
-  int varying_members = 0;
-  int events = 0;
-  // The classes of the members that are not constant: kept only when every
-  // one of them is steady, since a member that is not counts on half the
-  // turn, where no direction is in a segment (cost only, P10).
+bool steady_members(const Setup& s, int n, HalfPlanes& h) noexcept {
+  // Kept only when every member that is not constant is steady, since a
+  // member that is not counts on half the turn, where no direction is in a
+  // segment (cost only, P10).
   bool all_steady = true;
   for (int i = 0; i < n && all_steady; ++i) {
     if (h.member[i] == 0) continue;
@@ -305,6 +302,90 @@ void bound_members(const Directions& dir, const KernelTable& kernels, const Setu
     h.classes = 0;
     for (int i = 0; i < n; ++i) h.class_of[i] = -1;
   }
+  return all_steady;
+}
+
+int alike_starts(const Directions& dir, const KernelTable& kernels, const Setup& s,
+                 const HalfPlanes& h, int n, int* starts) noexcept {
+  constexpr int words = (DIRECTIONS + 63) / 64;
+  constexpr int block_words = (BLOCKS + 63) / 64;
+  const auto mark = [](std::uint64_t* bits, int v) {
+    bits[v >> 6] |= std::uint64_t{1} << (v & 63);
+  };
+  // Bits [first, last] of bits, first <= last < BLOCKS.
+  const auto mark_range = [](std::uint64_t* bits, int first, int last) {
+    for (int w = first >> 6; w <= last >> 6; ++w) {
+      const int from = std::max(first - 64 * w, 0);
+      const int to = std::min(last - 64 * w, 63);
+      bits[w] |= (~std::uint64_t{0} >> (63 - to)) & (~std::uint64_t{0} << from);
+    }
+  };
+  // Where a member's arc starts or ends, which members count changes (P1);
+  // per class, the blocks that meet the arc of a member of it, one of each
+  // side (a member's arc is where its centre passes the front test, the
+  // same for every member at that centre).
+  std::uint64_t ends[words] = {};
+  std::uint64_t meets[STEADY_CLASSES][block_words] = {};
+  std::uint8_t sides_seen[STEADY_CLASSES] = {};
+  for (int i = 0; i < n; ++i) {
+    if (h.arc_length[i] < DIRECTIONS) {
+      mark(ends, h.arc_start[i]);
+      mark(ends, arc_end(h, i));
+    }
+    const int c = h.class_of[i];
+    if (c < 0) continue;
+    const std::uint8_t side = centre_up_to_sign(s, i).mirrored ? 2 : 1;
+    if ((sides_seen[c] & side) != 0) continue;
+    sides_seen[c] |= side;
+    const int first = h.arc_start[i] / BLOCK;
+    const int last = (h.arc_start[i] + h.arc_length[i] - 1) / BLOCK;  // below 2 * BLOCKS
+    if (last < BLOCKS) {
+      mark_range(meets[c], first, last);
+    } else {
+      mark_range(meets[c], first, BLOCKS - 1);
+      mark_range(meets[c], 0, last - BLOCKS);
+    }
+  }
+  // Each class's key where a member of it counts, and 0 elsewhere (P12).
+  alignas(64) std::int64_t state[DIRECTIONS] = {};
+  for (int c = 0; c < h.classes; ++c) {
+    std::int32_t blocks[BLOCKS];
+    int count = 0;
+    for (int w = 0; w < block_words; ++w) {
+      for (std::uint64_t bits = meets[c][w]; bits != 0; bits &= bits - 1) {
+        blocks[count++] = 64 * w + std::countr_zero(bits);
+      }
+    }
+    kernels.steady_keys(dir, h.class_x[c], h.class_y[c], h.class_dist[c], h.class_base[c],
+                        h.class_gap[c], h.class_sides[c], c, blocks, count, state);
+  }
+  // Direction t starts a run unless an arc ends there, or its state is
+  // told and that of t - 1.
+  int count = 0;
+  std::int64_t before = -1;  // so that direction 0 starts a run
+  for (int w = 0; w < words; ++w) {
+    std::uint64_t bits = ends[w];
+    const int first = 64 * w;
+    const int span = std::min(64, DIRECTIONS - first);
+    for (int j = 0; j < span; ++j) {
+      const std::int64_t v = state[first + j];
+      bits |= static_cast<std::uint64_t>((v != before) | (v < 0)) << j;
+      before = v;
+    }
+    for (; bits != 0; bits &= bits - 1) starts[count++] = first + std::countr_zero(bits);
+  }
+  return count;
+}
+
+void bound_members(const Directions& dir, const KernelTable& kernels, const Setup& s, int n,
+                   HalfPlanes& h) noexcept {
+  Slots<Slot> slots;
+  slots.at(0);                // the first range starts there
+  double a_total = 0;         // the a of every half-plane circle
+  double quadratic_size = 0;  // M: the quadratic form's coefficients, in size
+  double bend_size = 0;       // h.bend_size, summed here (not through memory that slots may alias)
+  int varying_members = 0;
+  int events = 0;
   pair_mirrors(s, n, h);
   for (int i = 0; i < n; ++i) {
     if (h.member[i] == 0) {
@@ -420,7 +501,9 @@ void bound_members(const Directions& dir, const KernelTable& kernels, const Setu
 void find_half_planes(const Directions& dir, const KernelTable& kernels, const Setup& s, int n,
                       HalfPlanes& h) noexcept {
   find_members(dir, kernels, s, n, h);
-  if (h.count > 0) bound_members(dir, kernels, s, n, h);
+  if (h.count == 0) return;
+  steady_members(s, n, h);
+  bound_members(dir, kernels, s, n, h);
 }
 
 MemberTies member_ties(const Setup& s, int n) noexcept {

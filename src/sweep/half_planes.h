@@ -86,6 +86,9 @@ struct HalfPlanes {
   double class_dist[STEADY_CLASSES];
   double class_base[STEADY_CLASSES];
   double class_gap[STEADY_CLASSES];
+  // Bit 0 where a class has members at (class_x, class_y), bit 1 where it
+  // has members at (-class_x, -class_y).
+  std::uint8_t class_sides[STEADY_CLASSES];
   // For each direction t where no other circle's window reaches and every
   // member that counts is constant or steady: a segment number, the same
   // for two such directions only where the same members count, so that
@@ -101,13 +104,25 @@ struct HalfPlanes {
 // last eight directions. Does not allocate or throw.
 void find_half_planes(const Directions& dir, const KernelTable& kernels, const Setup& s, int n,
                       HalfPlanes& h) noexcept;
-// Its two parts: the half-plane circles and their arcs (h.count, member,
-// arc_start and arc_length, and none of the rest), then, where
-// h.count > 0, the rest of h.
+// Its three parts: the half-plane circles and their arcs (h.count, member,
+// arc_start and arc_length, and none of the rest); then, where h.count > 0,
+// the steady classes (classes, class_of and the class tables; true when
+// every member is constant or steady, otherwise none), and the rest of h.
 void find_members(const Directions& dir, const KernelTable& kernels, const Setup& s, int n,
                   HalfPlanes& h) noexcept;
+bool steady_members(const Setup& s, int n, HalfPlanes& h) noexcept;
 void bound_members(const Directions& dir, const KernelTable& kernels, const Setup& s, int n,
                    HalfPlanes& h) noexcept;
+
+// For a case whose every circle is a member, each constant or steady
+// (steady_members true): the directions where a run of alike directions
+// starts, in order, into starts (room for DIRECTIONS); returns how many.
+// Two directions are alike when the same members count at both and every
+// class's key is the same and told (docs/sweep.md, P12): each direction's
+// cover is then that of the last start at or before it. Does not allocate
+// or throw.
+int alike_starts(const Directions& dir, const KernelTable& kernels, const Setup& s,
+                 const HalfPlanes& h, int n, int* starts) noexcept;
 
 // For a case whose every circle is a member, in O(n), what its members'
 // bound would leave. member_ties: balanced where the circles ahead of the

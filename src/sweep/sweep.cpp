@@ -12,7 +12,9 @@
 //     tightly in O(1) per direction, apart from the others
 //     (sweep/half_planes.h), and with them the coarse bound again, which
 //     may raise the floor and kill more blocks (narrow_live; left out, with
-//     the trimming, when every circle is a half-plane circle);
+//     the trimming, when every circle is a half-plane circle; and where,
+//     besides, each is constant or steady, the first direction of each run
+//     of directions that share a cover in place of their bound);
 //  5. trimming: each other window cut to its first and last live block
 //     (kernel, sweep/blocks.h);
 //  6. fine bounds: each chord bounded without the division (kernel);
@@ -203,11 +205,12 @@ double with_half_planes(const Directions& dir, const KernelTable& k, const Setup
   const int top_block = first_of(bound, live, largest) / BLOCK;
   const double floor = std::max(first_floor, exact_block_best(dir, k, s, n, top_block));
 
-  // Per direction, the k of every class, each plus one in six bits (k is
-  // at most 32 for a steady member, P10), and the sign bit where some k is
-  // not told, computed at the directions that `known` looks at (cost only);
-  // per segment, a direction of it whose cover is known (-1: none yet).
-  static_assert(6 * STEADY_CLASSES + 1 < 63);
+  // Per direction, the k of every class, each plus one in its six bits (k
+  // is at most 32 for a steady member, P10), and the sign bit where some k
+  // is not told, computed at the directions that `known` looks at (cost
+  // only); per segment, a direction of it whose cover is known (-1: none
+  // yet).
+  static_assert(6 * STEADY_CLASSES < 63);
   std::int64_t state[DIRECTIONS];
   if (h.classes > 0) {
     std::int32_t looked[BLOCKS];
@@ -217,11 +220,11 @@ double with_half_planes(const Directions& dir, const KernelTable& k, const Setup
     // at (exact by construction; the choice of blocks is cost only).
     std::fill(state, state + DIRECTIONS, std::int64_t{-1});
     for (int j = 0; j < looked_count; ++j) {
-      std::fill_n(state + BLOCK * looked[j], BLOCK, std::int64_t{1});
+      std::fill_n(state + BLOCK * looked[j], BLOCK, std::int64_t{0});
     }
     for (int c = 0; c < h.classes; ++c) {
       k.steady_keys(dir, h.class_x[c], h.class_y[c], h.class_dist[c], h.class_base[c],
-                    h.class_gap[c], looked, looked_count, state);
+                    h.class_gap[c], h.class_sides[c], c, looked, looked_count, state);
     }
   }
   std::int16_t known_at[2 * MAX_N + 8];
@@ -319,7 +322,21 @@ double best_cover(std::span<const Circle> circles, SweepConfig config) noexcept 
     for (int t = 0; t < DIRECTIONS; ++t) every[t] = t;
     return upper_pruned(dir, k, s, h, terms, n, 0, every, DIRECTIONS);
   }
-  if (h.count > 0) bound_members(dir, k, s, n, h);
+  if (h.count > 0) {
+    // Every circle a member, each constant or steady: the first direction
+    // of each run of alike directions, which share a cover, is a
+    // candidate, and the members' bound is left out; with many, their
+    // upper folds first (P12; cost only: the keys of few classes change
+    // seldom, and the bound seldom sets their near-ties apart).
+    if (steady_members(s, n, h) && h.count == n) {
+      int starts[DIRECTIONS];
+      const int count = alike_starts(dir, k, s, h, n, starts);
+      if (count < upper_least) return exact_best_of(dir, k, s, n, starts, count);
+      if (!found_terms) k.upper_terms(s, n, terms);
+      return upper_pruned(dir, k, s, h, terms, n, 0, starts, count);
+    }
+    bound_members(dir, k, s, n, h);
+  }
   if (h.count == n) {
     LiveBlocks live;
     every_block_live(live);

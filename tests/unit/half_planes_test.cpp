@@ -166,6 +166,14 @@ const Family families[] = {
        const Circle& c = centres[uniform(g, 0, 3)];
        return Circle{c.x, c.y, INT32_MAX - uniform(g, 0, 1 << 20)};
      }},
+    // Constant members off the observer, each pair's arcs ending where
+    // no other's start, and the steady ones of one centre.
+    {"constant ones near the observer and steady ones at (100, 0), radii near 2^31",
+     [](Rng& g) {
+       const int r = INT32_MAX - uniform(g, 0, 1 << 20);
+       if (uniform(g, 0, 3) == 0) return Circle{100, 0, r};
+       return Circle{uniform(g, -5, 5), uniform(g, -5, 5), r};
+     }},
     {"more centres than classes, radii near 2^31",
      [](Rng& g) {
        return Circle{uniform(g, -40, 40), uniform(g, -40, 40), INT32_MAX - uniform(g, 0, 1 << 20)};
@@ -235,10 +243,11 @@ TEST(HalfPlanes, BoundsTheirTermsAndSegmentsShareACover) {
         for (int t = 0; t < DIRECTIONS; ++t) every[static_cast<std::size_t>(t)] = t;
         std::vector<double> bent(DIRECTIONS);
         bent_bounds(dir, s, n, h, every.data(), DIRECTIONS, bent.data());
-        std::vector<std::int64_t> state(DIRECTIONS, 1);
+        std::vector<std::int64_t> state(DIRECTIONS, 0);
         for (int c = 0; c < h.classes; ++c) {
           kernels.steady_keys(dir, h.class_x[c], h.class_y[c], h.class_dist[c], h.class_base[c],
-                              h.class_gap[c], every_block.data(), BLOCKS, state.data());
+                              h.class_gap[c], h.class_sides[c], c, every_block.data(), BLOCKS,
+                              state.data());
         }
         std::map<std::pair<int, std::int64_t>, double> cover_of_segment;
         std::map<int, std::vector<bool>> counting_in_segment;
@@ -274,6 +283,44 @@ TEST(HalfPlanes, BoundsTheirTermsAndSegmentsShareACover) {
               << what << ", t = " << t << " in segment " << segment << ", keys " << keys;
         }
       });
+}
+
+// Where every circle is a member, each constant or steady, a direction's
+// cover is that of the last start of a run of alike directions at or
+// before it, as the formula folds both: the same members count there, and
+// every class has the same key, told.
+TEST(HalfPlanes, AlikeDirectionsShareTheirRunsCover) {
+  const Directions& dir = directions();
+  Rng rng(29);
+  int cases = 0;
+  on_family_cases(rng, 3,
+                  [&](const std::vector<Circle>& circles, const kelvo::Setup& s,
+                      const HalfPlanes& h, const KernelTable& kernels, const std::string& what) {
+                    const int n = static_cast<int>(circles.size());
+                    const bool steady = h.classes > 0 || h.varying == 0;
+                    if (h.count < n || !steady) return;
+                    ++cases;
+                    std::vector<int> starts(DIRECTIONS);
+                    const int count = alike_starts(dir, kernels, s, h, n, starts.data());
+                    ASSERT_GE(count, 1) << what;
+                    ASSERT_EQ(starts[0], 0) << what;
+                    const std::array<double, 1440> cover = testing::literal_covers(circles);
+                    int run = 0;  // the runs started so far
+                    for (int t = 0; t < DIRECTIONS; ++t) {
+                      const auto at = static_cast<std::size_t>(t);
+                      if (run < count && starts[static_cast<std::size_t>(run)] == t) {
+                        ++run;
+                        continue;
+                      }
+                      const auto start =
+                          static_cast<std::size_t>(starts[static_cast<std::size_t>(run - 1)]);
+                      ASSERT_EQ(std::bit_cast<std::uint64_t>(cover[at]),
+                                std::bit_cast<std::uint64_t>(cover[start]))
+                          << what << ", t = " << t << " in the run from " << start;
+                    }
+                    ASSERT_EQ(run, count) << what;  // increasing, and each a direction
+                  });
+  EXPECT_GT(cases, 0);
 }
 
 // A member alone near the depth limit: its bent bound is at least its own
@@ -362,7 +409,8 @@ TEST(HalfPlanes, MirrorPairsSplitTheTurn) {
 // A steady member's r*r - dist_sq, as the formula computes it, is r*r less
 // its class's k times the gap at every direction where k is told, and k is
 // not told exactly where dist_sq is midway between two multiples of the
-// gap; the classes take the centres in file order, up to sign.
+// gap; where no member of the class counts, its key is 0 and always told;
+// the classes take the centres in file order, up to sign.
 TEST(HalfPlanes, SteadyMembersFallShortByTheirClassKey) {
   const Directions& dir = directions();
   Rng rng(23);
@@ -371,16 +419,20 @@ TEST(HalfPlanes, SteadyMembersFallShortByTheirClassKey) {
       [&](const std::vector<Circle>& circles, const kelvo::Setup& s, const HalfPlanes& h,
           const KernelTable& kernels, const std::string& what) {
         const int n = static_cast<int>(circles.size());
-        // Each class's k + 1 on its own (0 where midway), and every class
-        // folded into one state.
+        // Each class's key on its own (k + 1, or 0 where none of its members
+        // counts) and where it is midway, and every class folded into one
+        // state.
         std::vector<std::vector<std::int64_t>> own(static_cast<std::size_t>(h.classes));
-        std::vector<std::int64_t> folded(DIRECTIONS, 1);
+        std::vector<std::vector<bool>> own_midway(static_cast<std::size_t>(h.classes));
+        std::vector<std::int64_t> folded(DIRECTIONS, 0);
         for (int c = 0; c < h.classes; ++c) {
           std::vector<std::int64_t> state(DIRECTIONS, 0);
           kernels.steady_keys(dir, h.class_x[c], h.class_y[c], h.class_dist[c], h.class_base[c],
-                              h.class_gap[c], every_block.data(), BLOCKS, state.data());
+                              h.class_gap[c], h.class_sides[c], 0, every_block.data(), BLOCKS,
+                              state.data());
           kernels.steady_keys(dir, h.class_x[c], h.class_y[c], h.class_dist[c], h.class_base[c],
-                              h.class_gap[c], every_block.data(), BLOCKS, folded.data());
+                              h.class_gap[c], h.class_sides[c], c, every_block.data(), BLOCKS,
+                              folded.data());
           const double gap = h.class_gap[c];
           for (int t = 0; t < DIRECTIONS; ++t) {
             const testing::LiteralSun sun = testing::literal_sun(t);
@@ -388,10 +440,20 @@ TEST(HalfPlanes, SteadyMembersFallShortByTheirClassKey) {
             const double proj = (h.class_x[c] * sun.sun_x + h.class_y[c] * sun.sun_y) / length;
             const double dist_sq = h.class_dist[c] - proj * proj;
             const double below = std::floor(dist_sq / gap) * gap;  // exact: gap is a power of two
-            const bool midway = dist_sq - below == 0.5 * gap;
             const std::int64_t k = state[static_cast<std::size_t>(t)];
-            ASSERT_EQ(k < 0, midway) << what << ", class " << c << ", t = " << t;
+            bool counts = false;  // some member of the class counts at t
+            for (int m = 0; m < n; ++m) {
+              if (h.member[m] == 0 || h.class_of[m] != c) continue;
+              counts = counts || testing::literal_chord(circles[static_cast<std::size_t>(m)], sun);
+            }
+            const bool midway = counts && dist_sq - below == 0.5 * gap;
+            own_midway[static_cast<std::size_t>(c)].push_back(midway);
             own[static_cast<std::size_t>(c)].push_back(midway ? 0 : k);
+            if (!counts) {
+              ASSERT_EQ(k, 0) << what << ", class " << c << ", t = " << t;
+              continue;
+            }
+            ASSERT_EQ(k < 0, midway) << what << ", class " << c << ", t = " << t;
             if (midway) continue;
             ASSERT_LE(k, 33) << what << ", class " << c << ", t = " << t;
             for (int m = 0; m < n; ++m) {
@@ -402,14 +464,14 @@ TEST(HalfPlanes, SteadyMembersFallShortByTheirClassKey) {
             }
           }
         }
-        // The folded state: negative where some class is midway, and
-        // otherwise 1 and then each class's k + 1, six bits each.
+        // The state of every class: negative where some class is midway,
+        // and otherwise each class's key in its six bits.
         for (int t = 0; t < DIRECTIONS; ++t) {
           bool midway = false;
-          std::int64_t expected = 1;
-          for (const std::vector<std::int64_t>& k : own) {
-            midway = midway || k[static_cast<std::size_t>(t)] == 0;
-            expected = expected * 64 + k[static_cast<std::size_t>(t)];
+          std::int64_t expected = 0;
+          for (int c = 0; c < h.classes; ++c) {
+            midway = midway || own_midway[static_cast<std::size_t>(c)][static_cast<std::size_t>(t)];
+            expected |= own[static_cast<std::size_t>(c)][static_cast<std::size_t>(t)] << (6 * c);
           }
           const std::int64_t state = folded[static_cast<std::size_t>(t)];
           if (midway) {

@@ -797,6 +797,30 @@ TEST(SweepDifferential, MirrorPairsOfFewCentres) {
   }
 }
 
+// Steady circles of two to four centres, with radii near 2^31, among a few
+// small circles that do not hold the observer: not every circle is a
+// half-plane circle, so the directions where no small one can count share
+// covers by their segments and keys (the search for known covers).
+TEST(SweepDifferential, SteadyCentresAmongSmallCircles) {
+  Rng rng(37);
+  constexpr Circle centres[] = {{100, 0, 0}, {0, 100, 0}, {16, 100, 0}, {-70, 70, 0}};
+  for (int i = 0; i < 24; ++i) {
+    const int kinds = 2 + i % 3;
+    const int small = 1 + i % 4;
+    std::vector<Circle> circles;
+    for (int k = 0; k < small; ++k) {
+      circles.push_back(
+          {uniform(rng, -1000, 1000), uniform(rng, -1000, 1000), uniform(rng, 1, 100)});
+    }
+    while (circles.size() < MAX_N) {
+      const Circle& c = centres[uniform(rng, 0, kinds - 1)];
+      circles.push_back({c.x, c.y, INT32_MAX - uniform(rng, 0, 1 << 20)});
+    }
+    std::shuffle(circles.begin(), circles.end(), rng);
+    expect_same_bits(circles, "steady centres among small circles, case " + std::to_string(i));
+  }
+}
+
 // Cases of one circle: of every shape above; far from the observer, with
 // its centre at or between sampled directions, so that the largest chord
 // lies at one direction or ties (within units in the last place) between

@@ -364,13 +364,16 @@ void members_form(const Directions& dir, double f, double c0, double c1, double 
   }
 }
 
-// Folds k for a class of steady members into state, at the directions of
-// the given blocks (docs/sweep.md, P10): dist_sq as the formula computes it, lane by lane;
+// Puts k for a class of steady members into its field of state, at the
+// directions of the given blocks (docs/sweep.md, P10), where a member of
+// the class counts: dist_sq as the formula computes it, lane by lane;
 // base - (base - dist_sq) is k * gap, and its distance to dist_sq is exact,
 // so midway is told exactly; the product by 1 / gap, a power of two, is
 // exact, and so is k + 2^52, whose low bits are then k.
 void steady_keys(const Directions& dir, double x, double y, double dist, double base, double gap,
-                 const std::int32_t* blocks, int count, std::int64_t* state) noexcept {
+                 int sides, int field, const std::int32_t* blocks, int count,
+                 std::int64_t* state) noexcept {
+  const Doubles zero{};
   Doubles cx, cy, cdist, cbase, half, inverse, shift;
   splat(x, cx);
   splat(y, cy);
@@ -380,23 +383,32 @@ void steady_keys(const Directions& dir, double x, double y, double dist, double 
   splat(1 / gap, inverse);
   splat(0x1p52, shift);
   const Masks shift_bits = __builtin_bit_cast(Masks, shift);
+  const Masks none{};
+  const Masks ahead_side = (sides & 1) != 0 ? ~none : none;
+  const Masks behind_side = (sides & 2) != 0 ? ~none : none;
   for (int j = 0; j < count; ++j) {
     const int t = BLOCK * blocks[j];
     Doubles sun_x, sun_y, length;
     load(dir.sun_x + t, sun_x);
     load(dir.sun_y + t, sun_y);
     load(dir.length + t, length);
-    const Doubles proj = (cx * sun_x + cy * sun_y) / length;
+    const Doubles dot = cx * sun_x + cy * sun_y;
+    const Doubles proj = dot / length;
     const Doubles dist_sq = cdist - proj * proj;
     const Doubles multiple = cbase - (cbase - dist_sq);
     Doubles off;
     absolute(multiple - dist_sq, off);
-    Masks midway;
+    Masks midway, ahead, behind;
     compare<Compare::equal>(off, half, midway);
+    // A member at the centre counts where dot >= 0, one at its image where
+    // dot <= 0 (the image's dot product is -dot, exactly).
+    compare<Compare::less_equal>(zero, dot, ahead);
+    compare<Compare::less_equal>(dot, zero, behind);
+    const Masks counts = (ahead & ahead_side) | (behind & behind_side);
     const Masks k = __builtin_bit_cast(Masks, multiple * inverse + shift) - shift_bits;
     Masks old;
     __builtin_memcpy(&old, state + t, sizeof old);
-    const Masks next = ((old << 6) | (k + 1)) | ((old | midway) & INT64_MIN);
+    const Masks next = (old | (((k + 1) & counts) << (6 * field))) | (midway & counts & INT64_MIN);
     __builtin_memcpy(state + t, &next, sizeof next);
   }
 }
