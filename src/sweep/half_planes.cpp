@@ -279,10 +279,35 @@ void find_members(const Directions& dir, const KernelTable& kernels, const Setup
     for (int i = 0; i < n; ++i) deep_slack += s.deep[i] != 0 ? s.slack_of[i] : 0;
     if (!(2 * deep_slack >= s.slack)) return;
   }
+  // The arcs last found, by centre and window, in a few places chosen by
+  // the centre: find_arc reads nothing else of a circle, so a circle with
+  // the centre and the window of one looked at before has its arc (cost
+  // only: members often share a few centres).
+  struct Found {
+    bool used = false;
+    double x;
+    double y;
+    int first;
+    int last;
+    bool arc;
+    int start;
+    int length;
+  };
+  Found found[8];
   for (int i = 0; i < n; ++i) {
     const double dist = s.dist[i];
     const bool deep = s.deep[i] != 0 && (dist == 0 || dist <= s.r_sq[i] * HALF_PLANE_DEPTH);
-    h.member[i] = deep && find_arc(dir, kernels, s, i, h.arc_start[i], h.arc_length[i]) ? 1 : 0;
+    h.member[i] = 0;
+    if (!deep) continue;
+    Found& f =
+        found[hash_of(static_cast<std::int64_t>(s.x[i]), static_cast<std::int64_t>(s.y[i])) >> 61];
+    if (!f.used || f.last != s.last[i] || f.first != s.first[i] || f.x != s.x[i] || f.y != s.y[i]) {
+      f = {true, s.x[i], s.y[i], s.first[i], s.last[i], false, 0, 0};
+      f.arc = find_arc(dir, kernels, s, i, f.start, f.length);
+    }
+    h.arc_start[i] = f.start;
+    h.arc_length[i] = f.length;
+    h.member[i] = f.arc ? 1 : 0;
     h.count += h.member[i];
   }
 }
